@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "core/letter_case.hpp"
 #include "engine/setup_rec.hpp"
 
 int64_t RequiredSpace(const std::string& diskSpace) {
@@ -30,9 +31,7 @@ int64_t KiloBytes(int64_t bytes) {
 std::string DriveRoot(const std::string& path) {
   if (path.empty()) return "";
   if (path[0] == '\\') return "\\";
-  char c = path[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return std::string(1, c) + ":\\";
+  return std::string(1, AsciiUpper(path[0])) + ":\\";
 }
 
 std::string NotEnoughSpaceMessage(int64_t required) {

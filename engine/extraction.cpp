@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/file_names.hpp"
+#include "core/name_rules.hpp"
 #include "engine/package_source.hpp"
 #include "shell/file_ops.hpp"
 #include "shell/owned.hpp"

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "engine/text_codes.hpp"
+#include "core/text_codes.hpp"
 
 void TFileSums::Set(const std::string& path, const TFileSum& sum) {
   byPath_[FoldCase(path)] = {path, sum};

@@ -1,6 +1,8 @@
 // Installation log lines, file form and record grammar.
 #include "engine/install_log.hpp"
 
+#include "core/letter_case.hpp"
+
 #include <set>
 #include <utility>
 
@@ -65,9 +67,7 @@ namespace {
 std::pair<TLogRecord, std::string> RecordKey(const std::string& line) {
   std::string path;
   const TLogRecord kind = TInstallLog::Classify(line, path);
-  for (char& c : path)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return {kind, path};
+  return {kind, AsciiLower(path)};
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <map>
 
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/destination.hpp"
-#include "engine/file_names.hpp"
 #include "engine/log_file.hpp"
 #include "engine/registry_entries.hpp"
-#include "engine/text_codes.hpp"
 #include "shell/elevation.hpp"
 #include "shell/file_ops.hpp"
 #include "shell/link_rules.hpp"

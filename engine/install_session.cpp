@@ -1,6 +1,7 @@
 // The checks and steps that the wizard and unattended runs share.
 #include "engine/install_session.hpp"
 
+#include "core/name_rules.hpp"
 #include "engine/registry_entries.hpp"
 #include "shell/file_ops.hpp"
 #include "shell/shell_folders.hpp"

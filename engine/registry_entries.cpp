@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/file_names.hpp"
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/setup_rec.hpp"
-#include "engine/text_codes.hpp"
 #include "shell/access_registry.hpp"
 #include "shell/file_ops.hpp"
 #include "shell/wide_text.hpp"

@@ -1,5 +1,5 @@
-// The setup record read from setup.ini, its key=value line lists, the
-// number syntax of its booleans, and the path macros. Portable.
+// The setup record read from setup.ini, its key=value line lists and the
+// path macros. Portable.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/numbers.hpp"
+#include "core/profile_source.hpp"
+
 // Texts taken from the script have room for this many characters.
 constexpr size_t kShortStringMax = 255;
 
-// Texts are UTF-8: s cut after its first count characters (code points),
-// never inside one.
-std::string CutToCharacters(const std::string& s, size_t count);
 // Cuts s to its first kShortStringMax characters.
 std::string ShortString(const std::string& s);
 
@@ -78,46 +78,10 @@ struct TSetupRec {
   size_t FileCount() const { return (Files.Count() + 3) / 4; }
 };
 
-// The largest buffer key names are read into: 16 MiB, far beyond any script.
-constexpr size_t kMaxKeysBuffer = size_t{16} << 20;
-
-// What the reader needs of a profile (INI) file.
-class TProfileSource {
- public:
-  virtual ~TProfileSource() = default;
-  // Value of key in section, or def; at most 1,023 characters.
-  virtual std::string ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) = 0;
-  // Key names of section in file order, as far as kMaxKeysBuffer bytes
-  // (names with their terminators) hold them.
-  virtual std::vector<std::string> ReadKeys(const std::string& section) = 0;
-  // Why the file's text cannot be read exactly as its byte order mark
-  // says, or empty.
-  virtual std::string TextProblem() const = 0;
-};
-
-// An application name names registry keys, the mutex and folders: it must
-// not be empty or all blanks, nor hold "\", "/" or a control character (it
-// could name a parent key, the whole Uninstall key, instead of its own),
-// and it must name a folder of its own: none of < > : " | ? *, not "." or
-// "..", no dot or blank at its end, no device name such as CON or LPT1.
-// AppNameProblem says what is wrong, or nothing.
-std::string AppNameProblem(const std::string& name);
-bool IsValidAppName(const std::string& name);
-
 // Why setup must refuse to start with this script, or empty: text that is
 // not what its byte order mark says, an invalid AppName, or a Program that
 // is no path below the installation directory.
 std::string ScriptError(const TSetupRec& rec);
-
-// Whole-number syntax of the booleans: decimal with one optional sign, or
-// "$"/"0x" hexadecimal, after optional leading blanks; 32 bits. false if not
-// a number.
-bool TryStrToInt(const std::string& text, int& value);
-// The same syntax without "0x", in 64 bits ("$" takes up to 16 digits).
-bool TryStrToInt64(const std::string& text, int64_t& value);
-// True when text has that syntax but its value is beyond the 64-bit range.
-bool IsOutOfRangeNumber(const std::string& text);
 
 // Fills rec from the profile: MAIN texts and booleans, then GROUPS and FILES
 // into the line lists; the last character of every FILES value is dropped.

@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_codes.hpp"
 #include "engine/sha256.hpp"
-#include "engine/text_codes.hpp"
 #include "shell/owned.hpp"
 #include "shell/wide_text.hpp"
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/name_rules.hpp"
 #include "engine/setup_rec.hpp"
 #include "packager/args.hpp"
 #include "packager/install_names.hpp"

@@ -139,16 +139,6 @@ std::string Backslashed(std::string rel) {
   return rel;
 }
 
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool SameTextAscii(const std::string& a, const std::string& b) {
-  return LowerAscii(a) == LowerAscii(b);
-}
-
 std::string BaseName(const std::string& rel) {
   const size_t slash = rel.rfind('/');
   return slash == std::string::npos ? rel : rel.substr(slash + 1);

@@ -35,8 +35,6 @@ struct FolderListing {
 FolderListing ListFolder(const std::string& folder, bool followLinks = false);
 
 // Text helpers.
-std::string LowerAscii(std::string s);
-bool SameTextAscii(const std::string& a, const std::string& b);
 // The part of rel after its last "/".
 std::string BaseName(const std::string& rel);
 // The part of rel before its last "/"; empty at the top.

@@ -1,9 +1,7 @@
 // Name rules of installed files.
 #include "packager/install_names.hpp"
 
-#include <cstring>
-
-#include "engine/file_names.hpp"
+#include "core/name_rules.hpp"
 
 namespace qpack {
 
@@ -17,7 +15,7 @@ std::string NameProblem(const std::string& name, bool toolRoad) {
     return "is a name Windows keeps for a device (such as CON or AUX): setup fails to install it";
   } else {
     for (const char c : name)
-      if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>\"|?*", c))
+      if (IsForbiddenInNames(static_cast<unsigned char>(c)))
         return "holds <, >, \", |, ?, * or a control character, which Windows allows in no file "
                "name";
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/name_rules.hpp"
 #include "engine/carried_package.hpp"
 #include "engine/run_codes.hpp"
 #include "engine/sha256.hpp"
@@ -77,10 +78,9 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& er
   return true;
 }
 
-bool IsForbidden(unsigned char c) {
-  return c < 0x20 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?' || c == '"' ||
-         c == '<' || c == '>' || c == '|';
-}
+// Out of the manifest's version and identifier: what no file name may hold,
+// and the two path separators.
+bool IsForbidden(unsigned char c) { return IsForbiddenInNames(c) || c == '\\' || c == '/'; }
 
 std::string VersionProblem(const std::string& v) {
   if (v.empty()) return "is empty";

@@ -4,9 +4,11 @@
 #include <fstream>
 #include <map>
 
-#include "engine/file_names.hpp"
+#include "core/ini_file.hpp"
+#include "core/letter_case.hpp"
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/setup_rec.hpp"
-#include "engine/text_codes.hpp"
 #include "packager/args.hpp"
 #include "packager/commands.hpp"
 #include "packager/package_check.hpp"
@@ -14,7 +16,6 @@
 #include "packager/script_writer.hpp"
 #include "packager/single_file.hpp"
 #include "packager/zip_archive.hpp"
-#include "setup/ini_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -248,7 +249,7 @@ class Builder {
     if (HasFolderPart(name)) return nullptr;  // a path says where the file is
     const FolderFile* found = nullptr;
     for (const FolderFile& f : files_)
-      if (SameTextAscii(BaseName(f.rel), name)) {
+      if (SameAsciiText(BaseName(f.rel), name)) {
         if (found) return nullptr;  // which one is meant cannot be told
         found = &f;
       }

@@ -7,16 +7,17 @@
 #include <set>
 #include <stdexcept>
 
+#include "core/ini_file.hpp"
+#include "core/letter_case.hpp"
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/destination.hpp"
-#include "engine/file_names.hpp"
 #include "engine/setup_rec.hpp"
-#include "engine/text_codes.hpp"
 #include "engine/unzip_command.hpp"
 #include "packager/folder.hpp"
 #include "packager/install_names.hpp"
 #include "packager/safe_files.hpp"
 #include "packager/zip_archive.hpp"
-#include "setup/ini_file.hpp"
 #include "shell/link_rules.hpp"
 
 namespace qpack {
@@ -34,7 +35,7 @@ bool SplitKey(const std::string& key, const std::vector<std::string>& stems, std
   if (digits == 0 || digits == key.size() || key.size() - digits > 9) return false;
   if (key[digits] == '0' && key.size() - digits > 1) return false;
   for (const std::string& s : stems)
-    if (SameTextAscii(key.substr(0, digits), s)) {
+    if (SameAsciiText(key.substr(0, digits), s)) {
       stem = s;
       number = std::stoul(key.substr(digits));
       return true;
@@ -212,7 +213,7 @@ class Checker {
     std::map<size_t, std::set<std::string>> present;
     std::set<std::string> seen;
     for (const std::string& key : ini_.ReadKeys(section)) {
-      if (!seen.insert(LowerAscii(key)).second) continue;
+      if (!seen.insert(AsciiLower(key)).second) continue;
       const std::vector<size_t> lines = ini_.LinesOf(section, key);
       if (lines.size() > 1)
         report_.Warning(
@@ -227,7 +228,7 @@ class Checker {
         std::string text = "not a key of [" + section + "] (" + stems[0] + "<n>";
         for (size_t i = 1; i < stems.size(); ++i) text += ", " + stems[i] + "<n>";
         text += "), but setup counts its line, which shifts the number of entries it reads";
-        if (LowerAscii(key).rfind("description", 0) == 0)
+        if (AsciiLower(key).rfind("description", 0) == 0)
           text += " (the key is spelled Descritpion<n>)";
         Error(section, key, text);
       }
@@ -277,7 +278,7 @@ class Checker {
   void CheckGroupDirs() {
     for (size_t k = 0; k < rec_.GroupCount(); ++k) {
       const std::string key = "Dir" + std::to_string(k);
-      const std::string dir = LowerAscii(rec_.Groups.Get(key));
+      const std::string dir = AsciiLower(rec_.Groups.Get(key));
       for (const char* macro : {"<application path>", "<system>", "<windir>"})
         if (dir.find(macro) != std::string::npos &&
             rec_.Groups.Get(key).find(macro) == std::string::npos)
@@ -427,7 +428,7 @@ class Checker {
       std::string stem;
       size_t number = 0;
       const std::string raw = Raw("FILES", key);
-      if (!seen.insert(LowerAscii(key)).second || raw.empty() ||
+      if (!seen.insert(AsciiLower(key)).second || raw.empty() ||
           !SplitKey(key, kFileStems, stem, number))
         continue;
       ends.emplace_back(key, raw.back());

@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/ini_file.hpp"
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/setup_rec.hpp"
-#include "engine/text_codes.hpp"
 #include "packager/safe_files.hpp"
 #include "packager/single_file.hpp"
 #include "packager/yaml_text.hpp"
-#include "setup/ini_file.hpp"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,9 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine/file_names.hpp"
-#include "engine/text_codes.hpp"
+#include "core/letter_case.hpp"
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/unzip_command.hpp"
 #include "packager/install_names.hpp"
 
@@ -23,13 +24,13 @@ std::string Stem(const std::string& name) {
 }
 
 bool IsProgram(const std::string& name) {
-  return name.size() > 4 && SameTextAscii(name.substr(name.size() - 4), ".exe");
+  return name.size() > 4 && SameAsciiText(name.substr(name.size() - 4), ".exe");
 }
 
 // Why setup could not install rel as named anywhere, or empty.
 std::string Unfit(const std::string& rel) {
   const std::string name = Backslashed(rel);
-  if (SameTextAscii(rel, "setup.exe") || SameTextAscii(rel, "setup.log"))
+  if (SameAsciiText(rel, "setup.exe") || SameAsciiText(rel, "setup.log"))
     return "setup keeps its own " + rel + " in the installation path";
   if (name[0] == ' ') return "begins with a blank, which setup's script reader drops";
   if (!IsValidUtf8(rel))
@@ -87,7 +88,7 @@ std::string ChooseProgram(const std::vector<FolderFile>& files, const std::strin
     for (char& c : rel)
       if (c == '\\') c = '/';
     for (const FolderFile& f : files)
-      if (SameTextAscii(f.rel, rel)) return f.rel;
+      if (SameAsciiText(f.rel, rel)) return f.rel;
     throw std::runtime_error(program + ": no such file in the folder");
   }
   std::string found;

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/ini_file.hpp"
 #include "engine/carried_package.hpp"
 #include "engine/sha256.hpp"
 #include "packager/install_names.hpp"
 #include "packager/package_info.hpp"
 #include "packager/safe_files.hpp"
-#include "setup/ini_file.hpp"
 
 namespace fs = std::filesystem;
 

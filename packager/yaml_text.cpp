@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/letter_case.hpp"
 #include "packager/report.hpp"
 
 namespace {
@@ -16,17 +17,11 @@ bool IsPlainChar(unsigned char c) {
          c >= 0x80;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // Words that YAML 1.1 readers turn into booleans or null.
 bool IsSpecialWord(const std::string& s) {
   static const char* const kWords[] = {"y",   "n",    "yes",   "no",   "on",
                                        "off", "true", "false", "null", "~"};
-  const std::string low = Lower(s);
+  const std::string low = AsciiLower(s);
   for (const char* w : kWords)
     if (low == w) return true;
   return false;

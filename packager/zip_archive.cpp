@@ -10,8 +10,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "core/text_codes.hpp"
 #include "engine/sha256.hpp"
-#include "engine/text_codes.hpp"
 #include "packager/safe_files.hpp"
 
 namespace qpack {

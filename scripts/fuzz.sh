@@ -8,8 +8,8 @@ seconds=${FUZZ_SECONDS:-300}
 out=${FUZZ_OUT:-build/fuzz}
 mkdir -p "$out"
 core=(filestore/lzrw1kh.cpp filestore/byte_stream.cpp filestore/compress_stream.cpp
-  widgets/gif_decoder.cpp setup/ini_file.cpp engine/setup_rec.cpp engine/file_names.cpp
-  engine/text_codes.cpp engine/carried_package.cpp engine/sha256.cpp)
+  widgets/gif_decoder.cpp core/ini_file.cpp engine/setup_rec.cpp core/name_rules.cpp
+  core/text_codes.cpp core/numbers.cpp engine/carried_package.cpp engine/sha256.cpp)
 flags=(-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
 
 # qpack check's package reading also needs the packager and minizip, which
@@ -26,7 +26,7 @@ for target in $targets; do
     [ -f "$minizip/lib/libminizip.a" ] || third_party/minizip/build.sh "$minizip" native >/dev/null
     extra=("${package[@]}" -I"$minizip/include" "$minizip/lib/libminizip.a" -lz)
   fi
-  if [ ! -x "$out/$target" ] || [ -n "$(find "${core[@]}" "${package[@]}" filestore/*.hpp widgets/*.hpp setup/*.hpp engine/*.hpp packager/*.hpp "tests/fuzz/$target.cpp" -newer "$out/$target")" ]; then
+  if [ ! -x "$out/$target" ] || [ -n "$(find "${core[@]}" "${package[@]}" filestore/*.hpp widgets/*.hpp core/*.hpp setup/*.hpp engine/*.hpp packager/*.hpp "tests/fuzz/$target.cpp" -newer "$out/$target")" ]; then
     clang++ "${flags[@]}" "${core[@]}" "tests/fuzz/$target.cpp" "${extra[@]}" -o "$out/$target"
   fi
   mkdir -p "$out/corpus-$target"

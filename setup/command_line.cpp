@@ -1,6 +1,7 @@
 // Command-line splitting and mode choice.
 #include "setup/command_line.hpp"
 
+#include "core/letter_case.hpp"
 #include "engine/run_codes.hpp"
 
 namespace {
@@ -77,16 +78,10 @@ bool IsUninstallArgument(const std::vector<std::string>& args, std::string& name
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // Where " /D=" starts (any case), or npos. A launcher may have quoted it
 // whole ("/D=C:\\Some Dir"): then the quote is part of it.
 size_t FindPathSwitch(const std::string& line) {
-  const std::string upper = Upper(line);
+  const std::string upper = AsciiUpper(line);
   size_t at = upper.find(" /D=");
   if (at == std::string::npos) at = upper.find(" \"/D=");
   return at == std::string::npos ? at : at + 1;
@@ -94,12 +89,12 @@ size_t FindPathSwitch(const std::string& line) {
 
 bool SetShortcuts(TRunSwitches& sw, const std::string& list) {
   sw.HasShortcuts = true;
-  if (Upper(list) == "NONE") return true;
+  if (AsciiUpper(list) == "NONE") return true;
   size_t start = 0;
   while (start <= list.size()) {
     size_t end = list.find(',', start);
     if (end == std::string::npos) end = list.size();
-    const std::string item = Upper(list.substr(start, end - start));
+    const std::string item = AsciiUpper(list.substr(start, end - start));
     if (item == "STARTUP")
       sw.StartUp = true;
     else if (item == "DESKTOP")
@@ -151,7 +146,7 @@ TRunSwitches ParseSwitches(const std::string& commandLine) {
         arg.compare(0, 3, "/U:") == 0)
       continue;
     const size_t eq = arg.find('=');
-    const std::string name = Upper(arg.substr(0, eq));
+    const std::string name = AsciiUpper(arg.substr(0, eq));
     const std::string value = eq == std::string::npos ? "" : arg.substr(eq + 1);
     const bool hasValue = eq != std::string::npos;
     const SwitchRow* row = FindSwitch(name);

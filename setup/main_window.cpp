@@ -4,10 +4,10 @@
 
 #include <commctrl.h>
 
+#include "core/text_codes.hpp"
 #include "engine/install_sequence.hpp"
 #include "engine/install_session.hpp"
 #include "engine/registry_entries.hpp"
-#include "engine/text_codes.hpp"
 #include "engine/uninstall.hpp"
 #include "setup/application.hpp"
 #include "setup/command_line.hpp"

@@ -5,27 +5,13 @@
 
 #include <cwchar>
 
-#include "engine/text_codes.hpp"
-#include "setup/ini_file.hpp"
+#include "core/ini_file.hpp"
+#include "core/letter_case.hpp"
+#include "core/text_codes.hpp"
 #include "shell/file_ops.hpp"
 #include "shell/wide_text.hpp"
 
 namespace {
-
-std::string LowerAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
-
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && IsBlank(s[a])) ++a;
-  while (b > a && IsBlank(s[b - 1])) --b;
-  return s.substr(a, b - a);
-}
 
 // The profile call's answer for size characters of buffer, doubled while
 // the platform says it was too small (it then returns size less two).
@@ -64,11 +50,11 @@ const TPrivateProfile::Section& TPrivateProfile::Load(const std::string& section
   });
   for (const std::string& line : Strings(lines)) {
     const size_t eq = line.find('=');
-    const std::string key = LowerAscii(Trim(line.substr(0, eq)));
+    const std::string key = AsciiLower(TrimProfileBlanks(line.substr(0, eq)));
     if (eq == std::string::npos)
       s.emplace(key, std::nullopt);  // the first line of a key answers, even without "="
     else
-      s.emplace(key, Trim(line.substr(eq + 1)));
+      s.emplace(key, TrimProfileBlanks(line.substr(eq + 1)));
   }
   return s;
 }
@@ -77,7 +63,7 @@ std::string TPrivateProfile::ReadString(const std::string& section, const std::s
                                         const std::string& def) {
   // Names the section list leaves out or spells otherwise go to the
   // platform one by one; the script's own keys are all plain names.
-  if (key.empty() || key[0] == ';' || Trim(key) != key) {
+  if (key.empty() || key[0] == ';' || TrimProfileBlanks(key) != key) {
     wchar_t buf[TIniFile::kValueBuffer];
     const DWORD n =
         GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(def).c_str(), buf,
@@ -85,7 +71,7 @@ std::string TPrivateProfile::ReadString(const std::string& section, const std::s
     return Narrow(std::wstring(buf, n));
   }
   const Section& s = Load(section);
-  const auto it = s.find(LowerAscii(key));
+  const auto it = s.find(AsciiLower(key));
   return TIniFile::Answer(it != s.end() && it->second ? *it->second : def);
 }
 

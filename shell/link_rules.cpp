@@ -1,15 +1,7 @@
 // Shortcut naming and encodings.
 #include "shell/link_rules.hpp"
 
-namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
+#include "core/letter_case.hpp"
 
 std::string FileNamePart(const std::string& path) {
   const size_t sep = path.find_last_of("\\:");
@@ -20,8 +12,8 @@ std::string WithLinkExtension(const std::string& path) {
   const std::string name = FileNamePart(path);
   const size_t dot = name.rfind('.');
   std::string v = path;
-  if (dot == std::string::npos || Upper(name.substr(dot)) != ".LNK") v += ".lnk";
-  if (Upper(FileNamePart(v)) == ".LNK") v.clear();
+  if (dot == std::string::npos || AsciiUpper(name.substr(dot)) != ".LNK") v += ".lnk";
+  if (AsciiUpper(FileNamePart(v)) == ".LNK") v.clear();
   return v;
 }
 

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ini_file.hpp"
+#include "core/name_rules.hpp"
 #include "engine/setup_rec.hpp"
-#include "setup/ini_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TIniFile ini(std::string(reinterpret_cast<const char*>(data), size));

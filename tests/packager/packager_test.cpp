@@ -8,10 +8,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ini_file.hpp"
 #include "packager/commands.hpp"
 #include "packager/folder.hpp"
 #include "packager/zip_archive.hpp"
-#include "setup/ini_file.hpp"
 
 namespace fs = std::filesystem;
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/name_rules.hpp"
+#include "core/text_codes.hpp"
 #include "engine/destination.hpp"
-#include "engine/file_names.hpp"
 #include "engine/install_log.hpp"
 #include "engine/setup_rec.hpp"
-#include "engine/text_codes.hpp"
 
 namespace {
 

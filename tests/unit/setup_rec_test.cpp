@@ -9,9 +9,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/ini_file.hpp"
 #include "engine/run_codes.hpp"
 #include "setup/command_line.hpp"
-#include "setup/ini_file.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "core/name_rules.hpp"
 #include "engine/destination.hpp"
-#include "engine/file_names.hpp"
 #include "engine/install_sequence.hpp"
 #include "engine/registry_entries.hpp"
 #include "engine/uninstall.hpp"

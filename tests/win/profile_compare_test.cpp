@@ -3,8 +3,8 @@
 // system folds them.
 #include <gtest/gtest.h>
 
-#include "engine/text_codes.hpp"
-#include "setup/ini_file.hpp"
+#include "core/ini_file.hpp"
+#include "core/text_codes.hpp"
 #include "setup/setup_script.hpp"
 #include "tests/win/win_test_util.hpp"
 

@@ -1,36 +1,19 @@
 // The portable INI reader.
-#include "setup/ini_file.hpp"
+#include "core/ini_file.hpp"
 
-#include "engine/text_codes.hpp"
-
-namespace {
+#include "core/letter_case.hpp"
+#include "core/text_codes.hpp"
 
 // Blanks around names and values; Ctrl-Z counts as one.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\x1A'; }
-
-std::string Trim(const std::string& s) {
+std::string TrimProfileBlanks(const std::string& s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\x1A'; };
   size_t a = 0, b = s.size();
-  while (a < b && IsBlank(s[a])) ++a;
-  while (b > a && IsBlank(s[b - 1])) --b;
+  while (a < b && blank(s[a])) ++a;
+  while (b > a && blank(s[b - 1])) --b;
   return s.substr(a, b - a);
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-bool SameText(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+namespace {
 
 // A value that starts and ends with the same quote loses both.
 std::string Unquote(const std::string& s) {
@@ -63,7 +46,7 @@ TIniFile::TIniFile(const std::string& raw) {
     // Lines end at any run of CR and LF.
     size_t end = bytes.find_first_of("\r\n", pos);
     if (end == std::string::npos) end = bytes.size();
-    const std::string line = Trim(bytes.substr(pos, end - pos));
+    const std::string line = TrimProfileBlanks(bytes.substr(pos, end - pos));
     const size_t lineNumber = number;
     pos = bytes.find_first_not_of("\r\n", end);
     if (pos == std::string::npos) pos = bytes.size();
@@ -73,7 +56,7 @@ TIniFile::TIniFile(const std::string& raw) {
 
     const size_t close = line.rfind(']');
     if (line[0] == '[' && close != std::string::npos) {
-      sections_.push_back({Trim(line.substr(1, close - 1)), {}, lineNumber, {}});
+      sections_.push_back({TrimProfileBlanks(line.substr(1, close - 1)), {}, lineNumber, {}});
       continue;
     }
     if (sections_.empty()) continue;  // keys before any section belong to none
@@ -82,15 +65,16 @@ TIniFile::TIniFile(const std::string& raw) {
     if (eq == std::string::npos)
       s.entries.push_back({line, "", false, lineNumber});
     else
-      s.entries.push_back({Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), true, lineNumber});
-    s.byKey[Lower(s.entries.back().key)].push_back(s.entries.size() - 1);
+      s.entries.push_back({TrimProfileBlanks(line.substr(0, eq)),
+                           TrimProfileBlanks(line.substr(eq + 1)), true, lineNumber});
+    s.byKey[AsciiLower(s.entries.back().key)].push_back(s.entries.size() - 1);
   }
 }
 
 const TIniFile::Section* TIniFile::Find(const std::string& name) const {
-  const std::string wanted = Trim(name);
+  const std::string wanted = TrimProfileBlanks(name);
   for (const Section& s : sections_)
-    if (SameText(s.name, wanted)) return &s;  // only the first of a name counts
+    if (SameAsciiText(s.name, wanted)) return &s;  // only the first of a name counts
   return nullptr;
 }
 
@@ -99,7 +83,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   if (const Section* s = Find(section)) {
     // The first line of the key answers, even one without "=": then the
     // default does, as with Windows' profile calls.
-    if (const auto it = s->byKey.find(Lower(Trim(key))); it != s->byKey.end()) {
+    if (const auto it = s->byKey.find(AsciiLower(TrimProfileBlanks(key))); it != s->byKey.end()) {
       const Entry& e = s->entries[it->second.front()];
       return Answer(e.hasValue ? e.value : def);
     }
@@ -135,7 +119,7 @@ std::vector<std::string> TIniFile::ReadKeys(const std::string& section) {
 std::vector<size_t> TIniFile::LinesOf(const std::string& section, const std::string& key) const {
   std::vector<size_t> lines;
   if (const Section* s = Find(section)) {
-    if (const auto it = s->byKey.find(Lower(Trim(key))); it != s->byKey.end())
+    if (const auto it = s->byKey.find(AsciiLower(TrimProfileBlanks(key))); it != s->byKey.end())
       for (size_t i : it->second) lines.push_back(s->entries[i].line);
   }
   return lines;

@@ -36,3 +36,7 @@ bool DecodeMarkedText(const std::string& bytes, std::string& utf8);
 // after a UTF-8 mark, half a UTF-16 character, a NUL character), or empty.
 // Readers would disagree on such text, or bend it: it is refused instead.
 std::string MarkedTextProblem(const std::string& bytes);
+
+// Texts are UTF-8: s cut after its first count characters (code points),
+// never inside one.
+std::string CutToCharacters(const std::string& s, size_t count);

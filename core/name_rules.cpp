@@ -1,7 +1,12 @@
-// Rules for names of installed files.
-#include "engine/file_names.hpp"
+// Rules for names of installed files and of the application.
+#include "core/name_rules.hpp"
 
 #include <cstring>
+
+#include "core/letter_case.hpp"
+#include "core/text_codes.hpp"
+
+bool IsForbiddenInNames(unsigned char c) { return c < 0x20 || std::strchr("<>:\"|?*", c); }
 
 bool HasFolderPart(const std::string& name) {
   return name.find_first_of("\\/:") != std::string::npos;
@@ -10,8 +15,7 @@ bool HasFolderPart(const std::string& name) {
 bool IsDeviceName(const std::string& name) {
   std::string stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  for (char& c : stem)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  stem = AsciiLower(stem);
   for (const char* device : {"con", "prn", "aux", "nul"})
     if (stem == device) return true;
   if (stem.size() < 4 || (stem.compare(0, 3, "com") != 0 && stem.compare(0, 3, "lpt") != 0))
@@ -29,7 +33,7 @@ const char* PartProblem(const std::string& part) {
   if (part.empty()) return "has an empty part (a doubled, leading or trailing \\)";
   if (part == "." || part == "..") return "climbs out of its folder (a . or .. part)";
   for (const char c : part)
-    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"|?*", c))
+    if (IsForbiddenInNames(static_cast<unsigned char>(c)))
       return "holds <, >, :, \", |, ?, * or a control character, which Windows allows in no "
              "file name";
   if (part.back() == '.' || part.back() == ' ')
@@ -72,3 +76,22 @@ std::string RelativeParent(const std::string& relativePath) {
   const size_t sep = relativePath.rfind('\\');
   return sep == std::string::npos ? std::string() : relativePath.substr(0, sep);
 }
+
+std::string AppNameProblem(const std::string& name) {
+  if (name.find_first_not_of(' ') == std::string::npos) return "empty or all blanks";
+  if (Utf16Length(name) > 255)
+    return "longer than the 255 UTF-16 units Windows allows in a registry key's name";
+  for (const char c : name)
+    if (c == '\\' || c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      return "holds \\, / or a control character, so it would name another registry key";
+  for (const char c : name)
+    if (IsForbiddenInNames(static_cast<unsigned char>(c)))
+      return "holds one of < > : \" | ? *, which Windows allows in no folder name";
+  if (name.back() == '.' || name.back() == ' ')
+    return "ends in a dot or blank, so it names no folder of its own";
+  if (IsDeviceName(name))
+    return "is a name Windows keeps for a device, so it names no folder of its own";
+  return "";
+}
+
+bool IsValidAppName(const std::string& name) { return AppNameProblem(name).empty(); }

@@ -1,10 +1,15 @@
 // Names of installed files: a FILES name may hold folders below its group's
 // directory ("locale\de\app.mo"), and [MAIN] Program names the program below
 // the installation directory. Neither may ever climb out of its directory.
+// The application's name must name a folder and a registry key of its own.
 // Portable: setup and the packager apply the same rules.
 #pragma once
 
 #include <string>
+
+// The characters Windows allows in no file or folder name: < > : " | ? *
+// and the control characters.
+bool IsForbiddenInNames(unsigned char c);
 
 // A name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1
 // to LPT9, and COM or LPT with a superscript 1, 2 or 3), with any
@@ -27,3 +32,12 @@ std::string MemberName(const std::string& relativePath);
 
 // The parent folder of a relative path ("a\b" of "a\b\c.txt"); empty at the top.
 std::string RelativeParent(const std::string& relativePath);
+
+// An application name names registry keys, the mutex and folders: it must
+// not be empty or all blanks, nor hold "\", "/" or a control character (it
+// could name a parent key, the whole Uninstall key, instead of its own),
+// and it must name a folder of its own: none of < > : " | ? *, not "." or
+// "..", no dot or blank at its end, no device name such as CON or LPT1.
+// AppNameProblem says what is wrong, or nothing.
+std::string AppNameProblem(const std::string& name);
+bool IsValidAppName(const std::string& name);

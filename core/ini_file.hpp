@@ -8,7 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/setup_rec.hpp"
+#include "core/profile_source.hpp"
+
+// s without the blanks profile readers drop around names and values
+// (blank, tab and Ctrl-Z).
+std::string TrimProfileBlanks(const std::string& s);
 
 class TIniFile : public TProfileSource {
  public:

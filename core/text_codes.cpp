@@ -1,5 +1,5 @@
 // Text encodings.
-#include "engine/text_codes.hpp"
+#include "core/text_codes.hpp"
 
 #include <cstdint>
 
@@ -95,7 +95,7 @@ struct CaseRun {
 };
 
 constexpr CaseRun kCaseRuns[] = {
-#include "engine/case_table.inc"
+#include "core/case_table.inc"
 };
 
 unsigned long UpperCase(unsigned long cp) {
@@ -186,4 +186,12 @@ std::string Oem850ToUtf8(const std::string& s) {
 bool MemberNameIsOem(unsigned versionMadeBy) {
   const unsigned host = versionMadeBy >> 8, version = versionMadeBy & 0xFF;
   return host == 0 || host == 6 || (host == 11 && version == 50);
+}
+
+std::string CutToCharacters(const std::string& s, size_t count) {
+  size_t chars = 0;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == count)
+      return s.substr(0, i);
+  return s;
 }
