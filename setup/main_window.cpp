@@ -80,13 +80,15 @@ bool MainWindow::Create() {
 }
 
 void MainWindow::CreateControls() {
-  startPage_.Create(hwnd_, fonts_.Default.Get(), labels_);
+  // In this order: it is the order of tabbing and of painting.
+  const PageContext context{hwnd_, fonts_, labels_};
+  startPage_.Create(context);
   for (const LayoutRow& c : kFrameControls)
     CreateControl(hwnd_, c, c.id == kProductNotice, fonts_.Default.Get());
   for (const LabelLook& look : kFrameLooks) labels_.Add(look);
-  optionsPage_.Create(hwnd_, fonts_, labels_);
+  optionsPage_.Create(context);
   for (const LayoutRow& c : kStripControls) CreateControl(hwnd_, c, false, fonts_.Default.Get());
-  uninstallPanel_.Create(hwnd_, fonts_);
+  uninstallPanel_.Create(context);
   background_ = std::make_unique<TGIFImage>(hwnd_);
   LayoutPanel(kClientHeight);
   background_->LoadFromData(stored_.background.data(), stored_.background.size());
@@ -134,6 +136,9 @@ void MainWindow::OnCreate() {
   const TRunSwitches switches = ParseSwitches(Narrow(GetCommandLineW()));
   scope_ = ScopeOf(setupRec_, switches.CurrentUser, switches.AllUsers);
   PresetInstallPages();
+  pages_.Add(startPage_);
+  pages_.Add(optionsPage_);
+  ShowCurrentPage();
 }
 
 bool MainWindow::StartUninstallMode() {
@@ -150,13 +155,12 @@ bool MainWindow::StartUninstallMode() {
     case RemovalStart::Ready:
       break;
   }
-  uninstallMode_ = true;
-  ShowWindow(Control(kProductNotice), SW_HIDE);
-  startPage_.Hide();
   SetText(hwnd_, "Uninstall " + uninstallName_);
   // Without the stored bitmap the panel keeps its plain face; its buttons
   // still work.
   uninstallPanel_.Prepare(uninstallName_, stored_.uninstallBitmap.FileName());
+  pages_.Add(uninstallPanel_);
+  ShowCurrentPage();
   return true;
 }
 
@@ -183,13 +187,13 @@ void MainWindow::PresetInstallPages() {
 
 void MainWindow::FirstShown() {
   LicenseStep();
-  keyPreview_ = true;
-  startPage_.ShowProceedLine();
+  onScreen_ = true;
+  if (!pages_.Empty()) pages_.Current().Ready();
 }
 
 void MainWindow::LicenseStep() {
   const std::string path = Application::Package.licence;
-  if (uninstallMode_ || path.empty() || !PathExists(path)) return;
+  if (!uninstallName_.empty() || path.empty() || !PathExists(path)) return;
   std::string text;
   if (!licenseWindow_ || !ReadWholeFile(path, text)) {
     ShowMessage("Can not load license.txt!");
@@ -199,19 +203,24 @@ void MainWindow::LicenseStep() {
   if (licenseWindow_->ShowModal(hwnd_) != IDOK) EndProgram(0);
 }
 
-void MainWindow::ShowOptionsPage() {
-  keyPreview_ = false;
-  startPage_.Hide();
-  RECT r{0, 0, kClientWidth, kOptionsClientHeight};
-  AdjustWindowRectEx(&r, GetWindowLongW(hwnd_, GWL_STYLE), FALSE,
-                     GetWindowLongW(hwnd_, GWL_EXSTYLE));
-  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  onOptionsPage_ = true;
-  LayoutPanel(kOptionsClientHeight);
-  ShowControls(hwnd_, {kCancelButton, kSetupButton, kStripProgress}, true);
-  optionsPage_.SetVisible(true);
-  SetFocus(Control(kSetupButton));
+void MainWindow::ShowCurrentPage() {
+  WizardPage& page = pages_.Current();
+  const PageFrame frame = page.Frame();
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  if (client.bottom != frame.clientHeight) {
+    RECT r{0, 0, kClientWidth, frame.clientHeight};
+    AdjustWindowRectEx(&r, GetWindowLongW(hwnd_, GWL_STYLE), FALSE,
+                       GetWindowLongW(hwnd_, GWL_EXSTYLE));
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    LayoutPanel(frame.clientHeight);
+  }
+  ShowControls(hwnd_, {kProductNotice}, frame.productMarks);
+  ShowControls(hwnd_, {kCancelButton, kSetupButton, kStripProgress}, frame.buttonStrip);
+  page.Show();
+  if (onScreen_) page.Ready();
+  if (frame.buttonStrip) SetFocus(Control(kSetupButton));
 }
 
 void MainWindow::CancelAction() {
@@ -228,11 +237,13 @@ void MainWindow::CancelAction() {
 bool MainWindow::PreviewKey(const MSG& msg) {
   if (msg.message != WM_KEYDOWN || !hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)))
     return false;
-  if (keyPreview_ && msg.wParam == VK_ESCAPE) {
+  if (pages_.Empty()) return false;
+  const PageFrame frame = pages_.Current().Frame();
+  if (onScreen_ && frame.escapeCancels && msg.wParam == VK_ESCAPE) {
     CancelAction();
     return true;
   }
-  if (onOptionsPage_ && !busy_ && msg.wParam == VK_RETURN) {
+  if (frame.returnPresses && !busy_ && msg.wParam == VK_RETURN) {
     // Enter presses the focused button; elsewhere Setup, the default button.
     // As in a dialog, the press is a command: the focus stays where it is.
     HWND focus = GetFocus();
@@ -252,8 +263,10 @@ void MainWindow::TakeMessage(MSG& msg) {
 }
 
 void MainWindow::OnCommand(int id, int code) {
-  if (WelcomePage::IsProceedClick(id, code)) ShowOptionsPage();
-  if (optionsPage_.HandleCommand(id, code) || code != BN_CLICKED) return;
+  const PageCommand answer =
+      pages_.Empty() ? PageCommand::NotMine : pages_.Current().HandleCommand(id, code);
+  if (answer == PageCommand::Next && pages_.Next()) ShowCurrentPage();
+  if (answer != PageCommand::NotMine || code != BN_CLICKED) return;
   if (id == kCancelButton) CancelAction();
   if (id == kSetupButton) SetupClicked();
   if (id == kProceedButton && !busy_) UninstallClicked();
@@ -286,7 +299,7 @@ void MainWindow::SetupClicked() {
     TInstaller*& installer;
     ~Forget() { installer = nullptr; }
   } forget{installer_};
-  optionsPage_.SetVisible(false);
+  optionsPage_.Hide();
   ShowControls(hwnd_, {kStatusLabel, kFileProgress}, true);
   UpdateWindow(hwnd_);
   try {
@@ -321,14 +334,16 @@ void MainWindow::PaintBackdrop(HDC dc) {
   RECT client;
   GetClientRect(hwnd_, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  const bool strip = onOptionsPage_ || client.bottom > kClientHeight;
+  const bool onPage = !pages_.Empty();
+  const bool strip =
+      (onPage && pages_.Current().Frame().buttonStrip) || client.bottom > kClientHeight;
   RECT panel{0, 0, client.right, client.bottom - (strip ? kStripHeight : 0)};
   Bevel(dc, panel, BDR_RAISEDOUTER, BDR_SUNKENINNER, 2);  // one pixel of edge, one of border
   if (strip)
     Bevel(dc, RECT{0, panel.bottom, client.right, client.bottom}, BDR_RAISEDOUTER, BDR_SUNKENINNER,
           1);
   background_->PaintMessage(dc);
-  if (!uninstallMode_) {
+  if (!onPage || pages_.Current().Frame().productMarks) {
     HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     DrawIconEx(dc, 40, 200, icon, 32, 32, 0, nullptr, DI_NORMAL);
   }

@@ -17,6 +17,7 @@
 #include "setup/stored_form.hpp"
 #include "setup/uninstall_panel.hpp"
 #include "setup/welcome_page.hpp"
+#include "setup/wizard_page.hpp"
 #include "widgets/base_window.hpp"
 #include "widgets/gif_image.hpp"
 
@@ -25,10 +26,6 @@ class TInstaller;
 
 // Posted once the main window is first shown.
 constexpr UINT WM_APP_FIRSTSHOWN = WM_APP + 1;
-
-inline constexpr int kClientWidth = 410;
-inline constexpr int kClientHeight = 297;
-inline constexpr int kOptionsClientHeight = 344;
 
 class MainWindow : public BaseWindow<MainWindow> {
  public:
@@ -60,7 +57,8 @@ class MainWindow : public BaseWindow<MainWindow> {
   // Pages and navigation.
   void FirstShown();
   void LicenseStep();
-  void ShowOptionsPage();
+  // Fits the frame to the current page and shows it.
+  void ShowCurrentPage();
   void CancelAction();
   bool PreviewKey(const MSG& msg);
   void OnCommand(int id, int code);
@@ -86,11 +84,11 @@ class MainWindow : public BaseWindow<MainWindow> {
   WelcomePage startPage_;
   OptionsPage optionsPage_;
   UninstallPanel uninstallPanel_;
+  // The pages of this run: welcome and options, or the uninstall panel.
+  PageList pages_;
   LicenseWindow* licenseWindow_ = nullptr;
 
-  bool keyPreview_ = false;
-  bool onOptionsPage_ = false;
-  bool uninstallMode_ = false;
+  bool onScreen_ = false;            // shown, and the licence taken
   bool busy_ = false;                // installing or removing
   TInstaller* installer_ = nullptr;  // while the installation runs
   HWND lastFocus_ = nullptr;         // focus to give back on reactivation

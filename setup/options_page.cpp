@@ -47,16 +47,26 @@ void Check(HWND box, bool on) {
 
 }  // namespace
 
-void OptionsPage::Create(HWND parent, Fonts& fonts, LabelLayer& labels) {
-  parent_ = parent;
+void OptionsPage::Create(const PageContext& context) {
+  parent_ = context.parent;
+  Fonts& fonts = context.fonts;
+  LabelLayer& labels = context.labels;
   for (const LayoutRow& c : kControls)
-    CreateControl(parent, c, false,
+    CreateControl(parent_, c, false,
                   c.id == kBrowseButton ? fonts.BoldArial(15) : fonts.Default.Get());
   for (int id : kLabels)
     labels.Add(Navy(id, id == kStartUpLabel || id == kDesktopLabel ? TAlignment::taRightJustify
                                                                    : TAlignment::taLeftJustify));
   labels.AddFrame(kShortcutFrame);
-  labels.FitToText(parent, kLabels);
+  labels.FitToText(parent_, kLabels);
+}
+
+PageFrame OptionsPage::Frame() const {
+  return {.clientHeight = kOptionsClientHeight,
+          .buttonStrip = true,
+          .productMarks = true,
+          .escapeCancels = false,
+          .returnPresses = true};
 }
 
 void OptionsPage::Preset(const TSetupRec& rec, const TShellFolders& folders, InstallScope scope) {
@@ -96,10 +106,10 @@ void OptionsPage::Capture(TInstallOptions& options) const {
   options.AllUsers = Checked(Control(kAllUsersBox));
 }
 
-bool OptionsPage::HandleCommand(int id, int code) {
-  if (id != kBrowseButton || code != BN_CLICKED) return false;
+PageCommand OptionsPage::HandleCommand(int id, int code) {
+  if (id != kBrowseButton || code != BN_CLICKED) return PageCommand::NotMine;
   std::string chosen;
   if (DirectoryPicker::Choose(parent_, ControlText(Control(kPathEdit)), chosen))
     SetText(Control(kPathEdit), chosen);
-  return true;
+  return PageCommand::Handled;
 }

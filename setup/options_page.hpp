@@ -6,21 +6,24 @@
 
 #include "engine/install_sequence.hpp"
 #include "engine/setup_rec.hpp"
-#include "setup/controls.hpp"
+#include "setup/wizard_page.hpp"
 
-class OptionsPage {
+class OptionsPage : public WizardPage {
  public:
-  void Create(HWND parent, Fonts& fonts, LabelLayer& labels);
+  void Create(const PageContext& context) override;
+  PageFrame Frame() const override;
+  void Show() override { SetVisible(true); }
+  void Hide() override { SetVisible(false); }
+  // The page's own command, the "..." button.
+  PageCommand HandleCommand(int id, int code) override;
   // The script's presets; the Quick Launch box is enabled only when that
   // folder is known; the folder list shows the existing program folders.
   void Preset(const TSetupRec& rec, const TShellFolders& folders, InstallScope scope);
-  void SetVisible(bool visible);
   // What the page says, for the installation.
   void Capture(TInstallOptions& options) const;
-  // The page's own commands (the "..." button); true when handled.
-  bool HandleCommand(int id, int code);
 
  private:
+  void SetVisible(bool visible);
   HWND Control(int id) const { return GetDlgItem(parent_, id); }
   HWND parent_ = nullptr;
 };

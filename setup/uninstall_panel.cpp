@@ -78,16 +78,27 @@ LRESULT PanelButton::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
   return Default(msg, wp, lp);
 }
 
-bool UninstallPanel::Create(HWND parent, Fonts& fonts) {
+void UninstallPanel::Create(const PageContext& context) {
   RECT rc;
-  GetClientRect(parent, &rc);
+  GetClientRect(context.parent, &rc);
+  // A panel that cannot be made leaves the page empty; Escape still ends
+  // the run.
   if (!CreateOwnWindow("TUninstPanel", "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, rc.right, rc.bottom,
-                       parent, kUninstallPanel, nullptr))
-    return false;
+                       context.parent, kUninstallPanel, nullptr))
+    return;
+  Fonts& fonts = context.fonts;
   for (const LayoutRow& c : kLabels) CreateControl(hwnd_, c, true, fonts.Default.Get());
   for (const LabelLook& look : kLooks) labels_.Add(look);
-  return proceed_.Create(hwnd_, kProceed, fonts.BoldArial(12)) &&
-         abort_.Create(hwnd_, kAbort, fonts.BoldArial(12));
+  proceed_.Create(hwnd_, kProceed, fonts.BoldArial(12));
+  abort_.Create(hwnd_, kAbort, fonts.BoldArial(12));
+}
+
+PageFrame UninstallPanel::Frame() const {
+  return {.clientHeight = kClientHeight,
+          .buttonStrip = false,
+          .productMarks = false,
+          .escapeCancels = true,
+          .returnPresses = false};
 }
 
 void UninstallPanel::Prepare(const std::string& name, const std::string& bitmapFile) {
@@ -95,7 +106,6 @@ void UninstallPanel::Prepare(const std::string& name, const std::string& bitmapF
   if (!bitmapFile.empty())
     bitmap_.Reset(static_cast<HBITMAP>(
         LoadImageW(nullptr, Wide(bitmapFile).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE)));
-  ShowWindow(hwnd_, SW_SHOW);
 }
 
 void UninstallPanel::ShowProgress(const char* text) {

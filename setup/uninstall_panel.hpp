@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "setup/controls.hpp"
+#include "setup/wizard_page.hpp"
 #include "widgets/base_window.hpp"
 
 class PanelButton : public BaseWindow<PanelButton> {
@@ -24,11 +24,16 @@ class PanelButton : public BaseWindow<PanelButton> {
   HFONT font_ = nullptr;
 };
 
-class UninstallPanel : public BaseWindow<UninstallPanel> {
+// The one page of a removal. Proceed and Abort are the window's to answer.
+class UninstallPanel : public BaseWindow<UninstallPanel>, public WizardPage {
  public:
-  bool Create(HWND parent, Fonts& fonts);
-  // Shows the panel for name, over the bitmap in bitmapFile (plain face
-  // without it).
+  void Create(const PageContext& context) override;
+  PageFrame Frame() const override;
+  void Show() override { ShowWindow(hwnd_, SW_SHOW); }
+  void Hide() override { ShowWindow(hwnd_, SW_HIDE); }
+  PageCommand HandleCommand(int, int) override { return PageCommand::NotMine; }
+  // The panel for name, over the bitmap in bitmapFile (plain face without
+  // it).
   void Prepare(const std::string& name, const std::string& bitmapFile);
   // The removal's progress: the buttons go, the text shows in 10 points.
   void ShowProgress(const char* text);

@@ -19,11 +19,20 @@ const LabelLook kLooks[] = {
 
 }  // namespace
 
-void WelcomePage::Create(HWND parent, HFONT font, LabelLayer& labels) {
-  parent_ = parent;
-  labels_ = &labels;
-  for (const LayoutRow& c : kControls) CreateControl(parent, c, true, font);
-  for (const LabelLook& look : kLooks) labels.Add(look);
+void WelcomePage::Create(const PageContext& context) {
+  parent_ = context.parent;
+  labels_ = &context.labels;
+  for (const LayoutRow& c : kControls)
+    CreateControl(parent_, c, false, context.fonts.Default.Get());
+  for (const LabelLook& look : kLooks) labels_->Add(look);
+}
+
+PageFrame WelcomePage::Frame() const {
+  return {.clientHeight = kClientHeight,
+          .buttonStrip = false,
+          .productMarks = true,
+          .escapeCancels = true,
+          .returnPresses = false};
 }
 
 void WelcomePage::SetWelcome(const std::string& appName, COLORREF color) {
@@ -39,12 +48,13 @@ void WelcomePage::SetWelcome(const std::string& appName, COLORREF color) {
   SetWindowPos(welcome, nullptr, 0, 0, 142, h, SWP_NOMOVE | SWP_NOZORDER);
 }
 
-void WelcomePage::ShowProceedLine() {
+void WelcomePage::Ready() {
   SetText(GetDlgItem(parent_, ids::kProceedLine), "Click here to proceed or press ESC to abort!");
 }
 
+void WelcomePage::Show() { ShowControls(parent_, {ids::kWelcomeLabel, ids::kProceedLine}, true); }
 void WelcomePage::Hide() { ShowControls(parent_, {ids::kWelcomeLabel, ids::kProceedLine}, false); }
 
-bool WelcomePage::IsProceedClick(int id, int code) {
-  return id == ids::kProceedLine && code == STN_CLICKED;
+PageCommand WelcomePage::HandleCommand(int id, int code) {
+  return id == ids::kProceedLine && code == STN_CLICKED ? PageCommand::Next : PageCommand::NotMine;
 }

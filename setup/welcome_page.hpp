@@ -7,19 +7,21 @@
 
 #include <string>
 
-#include "setup/controls.hpp"
+#include "setup/wizard_page.hpp"
 
-class WelcomePage {
+class WelcomePage : public WizardPage {
  public:
-  void Create(HWND parent, HFONT font, LabelLayer& labels);
+  void Create(const PageContext& context) override;
+  PageFrame Frame() const override;
+  void Show() override;
+  void Hide() override;
+  // The line's text appears once the page is ready to be used.
+  void Ready() override;
+  // The click on the proceed line leads on.
+  PageCommand HandleCommand(int id, int code) override;
   // "Welcome", "to", the name, "setup" on four lines, the label as high as
   // they need; colour is the text's colour.
   void SetWelcome(const std::string& appName, COLORREF color);
-  // The line's text appears once the page is ready to be used.
-  void ShowProceedLine();
-  void Hide();
-  // True for the click on the proceed line.
-  static bool IsProceedClick(int id, int code);
 
  private:
   HWND parent_ = nullptr;
