@@ -109,8 +109,8 @@ int RunInitCommand(const Context&, const std::vector<std::string>& args, std::os
                    std::ostream& err) {
   Args a;
   int code = 0;
-  if (!ParseCommandArgs(args, {"-o", "--name", "--program"}, {"--force"}, 1, kInitHelp, out, err, a,
-                        code))
+  if (!ParseCommandArgs(args, {"-o", "--name", "--program"}, {"--force", "--follow-links"}, 1,
+                        kInitHelp, out, err, a, code))
     return code;
   const std::string folder = a.positional[0];
   const std::string target = a.Value("-o", folder + "/setup.ini");

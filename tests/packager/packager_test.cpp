@@ -352,6 +352,8 @@ TEST_F(Packager, InitTakesAnyFolderAndLeavesOutWhatSetupCannotInstall) {
             std::string::npos);
   EXPECT_NE(script.find("=locale\\pl\\LC_MESSAGES\\editor.mo*"), std::string::npos);
   EXPECT_EQ(script.find("passwd"), std::string::npos);
+  // The warning names --follow-links, so init must take it.
+  EXPECT_EQ(Qpack({"init", app.string(), "--force", "--follow-links"}).code, 0);
   Write(dir_ / "out.exe", "MZ");
 #ifndef _WIN32
   // build packs nothing from outside: the link is an error there.
