@@ -20,21 +20,10 @@ namespace qpack {
 
 namespace {
 
-const Command kCommands[] = {
-    {"init", "write a starting setup.ini for the files of a folder", RunInitCommand},
-    {"build", "make a ready-to-ship package directory from a folder", RunBuildCommand},
-    {"check", "report what would break an installation of a package", RunCheckCommand},
-    {"manifest", "write a package-manager manifest for a package",
-     [](const Context&, const std::vector<std::string>& args, std::ostream& out,
-        std::ostream& err) { return RunManifestCommand(args, out, err); }},
-    {"sign", "sign a package's setup.exe (Authenticode, through osslsigncode)",
-     [](const Context&, const std::vector<std::string>& args, std::ostream& out,
-        std::ostream& err) { return RunSignCommand(args, out, err); }},
-};
+const Command* const kCommands[] = {&kInitCommand, &kBuildCommand, &kCheckCommand,
+                                    &kManifestCommand, &kSignCommand};
 
-const char* const kInitHelp =
-    "usage: qpack init FOLDER [--name NAME] [--program PATH] [-o FILE] [--force]\n"
-    "                  [--follow-links]\n"
+const char* const kInitDescription =
     "Writes a starting setup script for the files under FOLDER (to FOLDER/setup.ini, or FILE):\n"
     "  AppName      NAME; else the name of the only .exe at FOLDER's top; else FOLDER's name\n"
     "  InstPath     <program files>\\AppName; FolderName AppName; OnDesktop 1\n"
@@ -50,8 +39,7 @@ const char* const kInitHelp =
     "something inside FOLDER.\n"
     "An existing script is kept unless --force is given. Exit: 0 written, 1 failed, 2 usage.\n";
 
-const std::string kCheckHelp = std::string(
-    "usage: qpack check DIR|FILE [--program-files PATH] [--archive PATH] [--ca FILE]\n"
+const std::string kCheckDescription = std::string(
     "Reads the package in DIR (setup.exe, setup.ini, setup.dat, license.txt) as setup.exe\n"
     "reads it and prints one line per problem: FILE:LINE: SECTION KEY: error|warning: text.\n"
     "A single file (FILE, or the one in DIR) must hold every part as packed (their SHA-256);\n"
@@ -83,35 +71,10 @@ void Usage(std::ostream& os) {
   os << "usage: qpack COMMAND [ARGS]   (qpack COMMAND --help tells more)\n"
         "Makes and checks packages of the Quorvane setup program: setup.exe, setup.ini,\n"
         "setup.dat and license.txt in one directory.\n";
-  for (const Command& c : kCommands) os << "  " << c.name << "\t" << c.summary << "\n";
+  for (const Command* c : kCommands) os << "  " << c->line.name << "\t" << c->summary << "\n";
 }
 
-}  // namespace
-
-int RunQpack(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-             std::ostream& err) {
-  if (args.empty()) {
-    Usage(err);
-    return kExitUsage;
-  }
-  if (args[0] == "--help" || args[0] == "help") {
-    Usage(out);
-    return kExitOk;
-  }
-  for (const Command& c : kCommands)
-    if (args[0] == c.name) return c.run(context, {args.begin() + 1, args.end()}, out, err);
-  err << "qpack: unknown command " << args[0] << "\n";
-  Usage(err);
-  return kExitUsage;
-}
-
-int RunInitCommand(const Context&, const std::vector<std::string>& args, std::ostream& out,
-                   std::ostream& err) {
-  Args a;
-  int code = 0;
-  if (!ParseCommandArgs(args, {"-o", "--name", "--program"}, {"--force", "--follow-links"}, 1,
-                        kInitHelp, out, err, a, code))
-    return code;
+int RunInit(const Context&, const Args& a, std::ostream& out, std::ostream& err) {
   const std::string folder = a.positional[0];
   const std::string target = a.Value("-o", folder + "/setup.ini");
   try {
@@ -144,13 +107,7 @@ int RunInitCommand(const Context&, const std::vector<std::string>& args, std::os
   }
 }
 
-int RunCheckCommand(const Context&, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err) {
-  Args a;
-  int code = 0;
-  if (!ParseCommandArgs(args, {"--program-files", "--archive", "--ca"}, {}, 1, kCheckHelp.c_str(),
-                        out, err, a, code))
-    return code;
+int RunCheck(const Context&, const Args& a, std::ostream& out, std::ostream& err) {
   CheckOptions options;
   options.programFiles = a.Value("--program-files", options.programFiles);
   options.archive = a.Value("--archive", options.archive);
@@ -186,6 +143,51 @@ int RunCheckCommand(const Context&, const std::vector<std::string>& args, std::o
   }
   out << report.Text();
   return report.Count(Severity::Error) > 0 ? kExitProblems : kExitOk;
+}
+
+}  // namespace
+
+const Command kInitCommand = {
+    "write a starting setup.ini for the files of a folder",
+    {"init",
+     {"FOLDER"},
+     {{"--name", "NAME"}, {"--program", "PATH"}, {"-o", "FILE"}, {"--force"}, {"--follow-links"}},
+     UsageStyle::Terse,
+     kInitDescription,
+     nullptr},
+    RunInit};
+
+const Command kCheckCommand = {
+    "report what would break an installation of a package",
+    {"check",
+     {"DIR|FILE"},
+     {{"--program-files", "PATH"}, {"--archive", "PATH"}, {"--ca", "FILE"}},
+     UsageStyle::Terse,
+     kCheckDescription,
+     nullptr},
+    RunCheck};
+
+int RunQpack(const Context& context, const std::vector<std::string>& args, std::ostream& out,
+             std::ostream& err) {
+  if (args.empty()) {
+    Usage(err);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "help") {
+    Usage(out);
+    return kExitOk;
+  }
+  for (const Command* c : kCommands) {
+    if (args[0] != c->line.name) continue;
+    Args parsed;
+    if (int code = 0;
+        !ParseCommandArgs(c->line, {args.begin() + 1, args.end()}, out, err, parsed, code))
+      return code;
+    return c->run(context, parsed, out, err);
+  }
+  err << "qpack: unknown command " << args[0] << "\n";
+  Usage(err);
+  return kExitUsage;
 }
 
 }  // namespace qpack

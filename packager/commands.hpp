@@ -1,10 +1,12 @@
-// qpack's commands: a table of names and functions, and the dispatcher
-// that main calls. Portable.
+// qpack's commands, each declared once (what it takes, its help, its
+// function), and the dispatcher that main calls. Portable.
 #pragma once
 
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "packager/args.hpp"
 
 namespace qpack {
 
@@ -14,13 +16,13 @@ struct Context {
   std::vector<std::string> setupCandidates;
 };
 
-using CommandFunction = int (*)(const Context&, const std::vector<std::string>& args,
-                                std::ostream& out, std::ostream& err);
+using CommandFunction = int (*)(const Context&, const Args& args, std::ostream& out,
+                                std::ostream& err);
 
 struct Command {
-  const char* name;
   const char* summary;
-  CommandFunction run;
+  CommandLine line;
+  CommandFunction run;  // given its parsed arguments
 };
 
 // Exit codes: 0 done (warnings at most), 1 errors found or the job failed,
@@ -33,12 +35,11 @@ constexpr int kExitUsage = 2;
 int RunQpack(const Context& context, const std::vector<std::string>& args, std::ostream& out,
              std::ostream& err);
 
-// The commands, each given the arguments after its name.
-int RunInitCommand(const Context&, const std::vector<std::string>& args, std::ostream& out,
-                   std::ostream& err);
-int RunBuildCommand(const Context&, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err);
-int RunCheckCommand(const Context&, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err);
+// The commands, each in the file of its work.
+extern const Command kInitCommand;
+extern const Command kBuildCommand;
+extern const Command kCheckCommand;
+extern const Command kManifestCommand;
+extern const Command kSignCommand;
 
 }  // namespace qpack

@@ -24,25 +24,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kUsage[] =
-    "usage: qpack manifest DIR --id Publisher.App [options]\n"
+const char kDescription[] =
     "Writes a package-manager manifest (schema 1.10.0) for the package in DIR\n"
     "(a single setup file, or setup.exe, setup.ini, setup.dat, maybe license.txt\n"
     "published as a ZIP archive): <id>.yaml, <id>.locale.en-US.yaml and\n"
-    "<id>.installer.yaml.\n"
-    "\n"
-    "  --id ID              package identifier, Publisher.App (required)\n"
-    "  --version V          package version (default: setup.ini's Version)\n"
-    "  --out DIR            where the files go (default: DIR/manifests)\n"
-    "  --installer-url URL  where users download the installer (default: a\n"
-    "                       placeholder below https://example.invalid/ID/V/)\n"
-    "  --archive ZIP        the four files zipped, at the archive's top and\n"
-    "                       nothing else: the manifest then describes that archive\n"
-    "  --publisher NAME     default: setup.ini's Publisher, else ID's first part\n"
-    "  --name NAME          package name (default: setup.ini's AppName)\n"
-    "  --license TEXT       default: Proprietary\n"
-    "  --description TEXT   short description (default: \"NAME for Windows\")\n"
-    "\n"
+    "<id>.installer.yaml.\n";
+
+const char kNotes[] =
     "The package manager downloads one file and runs it alone. A single setup\n"
     "file (qpack build --single) is that file. Four loose files are refused\n"
     "unless --archive names their ZIP, which must hold exactly them, byte for\n"
@@ -62,21 +50,6 @@ const char kLocale[] = "en-US";
 struct Options {
   std::string dir, id, version, out, installerUrl, archive, publisher, name, license, description;
 };
-
-bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
-  const std::pair<const char*, std::string*> fields[] = {{"--id", &o.id},
-                                                         {"--version", &o.version},
-                                                         {"--out", &o.out},
-                                                         {"--installer-url", &o.installerUrl},
-                                                         {"--archive", &o.archive},
-                                                         {"--publisher", &o.publisher},
-                                                         {"--name", &o.name},
-                                                         {"--license", &o.license},
-                                                         {"--description", &o.description}};
-  if (!ParsePackageArgs(args, fields, o.dir, error)) return false;
-  if (o.id.empty()) return error = "--id is required", false;
-  return true;
-}
 
 // Out of the manifest's version and identifier: what no file name may hold,
 // and the two path separators.
@@ -385,14 +358,21 @@ std::string PackageIdentifierProblem(const std::string& id) {
   return "";
 }
 
-int RunManifestCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return out << kUsage, qpack::kExitOk;
+namespace {
+
+int RunManifest(const qpack::Context&, const qpack::Args& a, std::ostream& out, std::ostream& err) {
   Options o;
-  if (std::string error; !ParseArgs(args, o, error)) {
-    err << "qpack manifest: " << error << "\n" << kUsage;
-    return qpack::kExitUsage;
-  }
+  o.dir = a.positional[0];
+  const std::pair<const char*, std::string*> fields[] = {{"--id", &o.id},
+                                                         {"--version", &o.version},
+                                                         {"--out", &o.out},
+                                                         {"--installer-url", &o.installerUrl},
+                                                         {"--archive", &o.archive},
+                                                         {"--publisher", &o.publisher},
+                                                         {"--name", &o.name},
+                                                         {"--license", &o.license},
+                                                         {"--description", &o.description}};
+  for (const auto& [name, value] : fields) *value = a.Value(name);
   try {
     const Manifest m = Compose(o, err);
     const fs::path dir = o.out.empty() ? fs::path(o.dir) / "manifests" : fs::path(o.out);
@@ -414,3 +394,27 @@ int RunManifestCommand(const std::vector<std::string>& args, std::ostream& out, 
     return qpack::kExitProblems;
   }
 }
+
+}  // namespace
+
+const qpack::Command qpack::kManifestCommand = {
+    "write a package-manager manifest for a package",
+    {"manifest",
+     {"DIR"},
+     {{"--id", "ID", "package identifier, Publisher.App (required)", true, "Publisher.App"},
+      {"--version", "V", "package version (default: setup.ini's Version)"},
+      {"--out", "DIR", "where the files go (default: DIR/manifests)"},
+      {"--installer-url", "URL",
+       "where users download the installer (default: a\n"
+       "placeholder below https://example.invalid/ID/V/)"},
+      {"--archive", "ZIP",
+       "the four files zipped, at the archive's top and\n"
+       "nothing else: the manifest then describes that archive"},
+      {"--publisher", "NAME", "default: setup.ini's Publisher, else ID's first part"},
+      {"--name", "NAME", "package name (default: setup.ini's AppName)"},
+      {"--license", "TEXT", "default: Proprietary"},
+      {"--description", "TEXT", "short description (default: \"NAME for Windows\")"}},
+     qpack::UsageStyle::Explained,
+     kDescription,
+     kNotes},
+    RunManifest};

@@ -23,9 +23,7 @@ namespace qpack {
 
 namespace {
 
-const char* const kBuildHelp =
-    "usage: qpack build FOLDER -o OUTDIR [--script FILE] [--setup SETUP_EXE] [--name NAME]\n"
-    "                   [--program PATH] [--single] [--follow-links] [--force]\n"
+const char* const kBuildDescription =
     "Makes the package in OUTDIR: setup.exe, setup.ini, setup.dat and, when FOLDER has one at\n"
     "its top, license.txt; then checks it as 'qpack check OUTDIR' does. With --single, OUTDIR\n"
     "gets one file instead, <AppName>-<Version>-setup.exe (<AppName>-setup.exe without a\n"
@@ -302,20 +300,7 @@ class Builder {
   Report report_;
 };
 
-}  // namespace
-
-int RunBuildCommand(const Context& context, const std::vector<std::string>& args, std::ostream& out,
-                    std::ostream& err) {
-  Args a;
-  int code = 0;
-  if (!ParseCommandArgs(args, {"-o", "--script", "--setup", "--name", "--program"},
-                        {"--force", "--follow-links", "--single"}, 1, kBuildHelp, out, err, a,
-                        code))
-    return code;
-  if (a.Value("-o").empty()) {
-    err << kBuildHelp;
-    return kExitUsage;
-  }
+int RunBuild(const Context& context, const Args& a, std::ostream& out, std::ostream& err) {
   try {
     return Builder(context, a, out, err).Run();
   } catch (const std::exception& e) {
@@ -323,5 +308,23 @@ int RunBuildCommand(const Context& context, const std::vector<std::string>& args
     return kExitProblems;
   }
 }
+
+}  // namespace
+
+const Command kBuildCommand = {"make a ready-to-ship package directory from a folder",
+                               {"build",
+                                {"FOLDER"},
+                                {{"-o", "OUTDIR", nullptr, true},
+                                 {"--script", "FILE"},
+                                 {"--setup", "SETUP_EXE"},
+                                 {"--name", "NAME"},
+                                 {"--program", "PATH"},
+                                 {"--single"},
+                                 {"--follow-links"},
+                                 {"--force"}},
+                                UsageStyle::Terse,
+                                kBuildDescription,
+                                nullptr},
+                               RunBuild};
 
 }  // namespace qpack

@@ -21,19 +21,13 @@ namespace {
 
 const char kTool[] = "osslsigncode";
 
-const char kUsage[] =
-    "usage: qpack sign DIR --cert CERT --key KEY [options]\n"
+const char kDescription[] =
     "Signs DIR/setup.exe, or the single setup file DIR holds instead, with\n"
     "Authenticode (SHA-256) through osslsigncode; the signature covers the\n"
     "package a single file carries. The signed program replaces the file only\n"
-    "when signing succeeded; a signature already there is replaced.\n"
-    "\n"
-    "  --cert FILE       the certificate (PEM or DER), with its chain if any\n"
-    "  --key FILE        its private key (PEM or DER)\n"
-    "  --pass-file FILE  the key's passphrase, read from a file\n"
-    "  --timestamp URL   an RFC 3161 time-stamping service, so the signature\n"
-    "                    outlives the certificate\n"
-    "\n"
+    "when signing succeeded; a signature already there is replaced.\n";
+
+const char kNotes[] =
     "The description shown by Windows is setup.ini's AppName, its link the URL.\n"
     "Signing changes setup.exe, so a manifest written before carries a stale\n"
     "SHA-256: sign first, then write the manifest (qpack manifest). Manifests\n"
@@ -44,16 +38,6 @@ const char kUsage[] =
 struct Options {
   std::string dir, cert, key, passFile, timestamp;
 };
-
-bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& error) {
-  const std::pair<const char*, std::string*> fields[] = {{"--cert", &o.cert},
-                                                         {"--key", &o.key},
-                                                         {"--pass-file", &o.passFile},
-                                                         {"--timestamp", &o.timestamp}};
-  if (!ParsePackageArgs(args, fields, o.dir, error)) return false;
-  if (o.cert.empty() || o.key.empty()) return error = "--cert and --key are required", false;
-  return true;
-}
 
 // The last lines the tool printed, on one line, for an error message.
 std::string Tail(const std::string& output) {
@@ -150,14 +134,11 @@ bool HasAuthenticodeSignature(const std::string& path) {
   }
 }
 
-int RunSignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  for (const std::string& a : args)
-    if (a == "--help" || a == "-h") return out << kUsage, qpack::kExitOk;
-  Options o;
-  if (std::string error; !ParseArgs(args, o, error)) {
-    err << "qpack sign: " << error << "\n" << kUsage;
-    return qpack::kExitUsage;
-  }
+namespace {
+
+int RunSign(const qpack::Context&, const qpack::Args& a, std::ostream& out, std::ostream& err) {
+  const Options o = {a.positional[0], a.Value("--cert"), a.Value("--key"), a.Value("--pass-file"),
+                     a.Value("--timestamp")};
   try {
     Sign(o, out, err);
     return qpack::kExitOk;
@@ -166,6 +147,23 @@ int RunSignCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return qpack::kExitProblems;
   }
 }
+
+}  // namespace
+
+const qpack::Command qpack::kSignCommand = {
+    "sign a package's setup.exe (Authenticode, through osslsigncode)",
+    {"sign",
+     {"DIR"},
+     {{"--cert", "FILE", "the certificate (PEM or DER), with its chain if any", true, "CERT"},
+      {"--key", "FILE", "its private key (PEM or DER)", true, "KEY"},
+      {"--pass-file", "FILE", "the key's passphrase, read from a file"},
+      {"--timestamp", "URL",
+       "an RFC 3161 time-stamping service, so the signature\n"
+       "outlives the certificate"}},
+     qpack::UsageStyle::Explained,
+     kDescription,
+     kNotes},
+    RunSign};
 
 bool VerifySignatureIfAny(const std::string& packageDir, std::vector<std::string>& problems,
                           const std::string& caFile) {

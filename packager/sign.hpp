@@ -1,16 +1,10 @@
 // The sign command: Authenticode signature of setup.exe (or of the single
-// setup file) through osslsigncode,
+// setup file) through osslsigncode (the command is qpack::kSignCommand),
 // and the check of a signature that a package carries. Portable.
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
-
-// Runs "sign DIR --cert C --key K [options]"; args are the words after
-// "sign". Exit codes: 0 signed, 1 not signed (the package, a file or the
-// tool failed), 2 bad command line (usage printed).
-int RunSignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // True when the Windows program at path carries an Authenticode signature
 // (its certificate table is not empty); false for unsigned or non-programs.

@@ -399,6 +399,18 @@ TEST_F(Packager, BuildRefusesWhatItCannotPackage) {
   EXPECT_EQ(Qpack({"check", "--help"}).code, 0);
 }
 
+TEST(Commands, ShareOneParser) {
+  for (const std::string command : {"init", "build", "check", "manifest", "sign"}) {
+    const Outcome help = Qpack({command, "--help"});
+    EXPECT_EQ(help.code, 0) << command;
+    EXPECT_EQ(help.out.rfind("usage: qpack " + command + " ", 0), 0u) << help.out;
+    const Outcome wrong = Qpack({command, "x", "--frobnicate"});
+    EXPECT_EQ(wrong.code, 2) << command;
+    EXPECT_NE(wrong.err.find("unknown option --frobnicate\n" + help.out), std::string::npos)
+        << wrong.err;
+  }
+}
+
 TEST(IniLines, CountAsAnEditorDoes) {
   TIniFile ini("[MAIN]\r\n\r\nA=1\rB=2\n\nA=3\r\n[FILES]\n");
   EXPECT_EQ(ini.LinesOf("main", "a"), (std::vector<size_t>{3, 6}));
