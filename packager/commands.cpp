@@ -112,8 +112,8 @@ int RunCheck(const Context&, const Args& a, std::ostream& out, std::ostream& err
   options.programFiles = a.Value("--program-files", options.programFiles);
   options.archive = a.Value("--archive", options.archive);
   const std::string ca = a.Value("--ca"), target = a.positional[0];
-  options.verifySignature = [ca](const std::string& dir, std::vector<std::string>& problems) {
-    return VerifySignatureIfAny(dir, problems, ca);
+  options.verifySignature = [ca](const std::string& dir, Report& found) {
+    return VerifySignatureIfAny(dir, found, ca);
   };
   std::error_code ec;
   const bool isFile = std::filesystem::is_regular_file(target, ec);
@@ -132,9 +132,8 @@ int RunCheck(const Context&, const Args& a, std::ostream& out, std::ostream& err
     try {
       NewDirectory parts((std::filesystem::temp_directory_path() / "qpack-check").string());
       UnpackSingleFile(single, parts.Path());
-      options.verifySignature = [ca, single](const std::string&,
-                                             std::vector<std::string>& problems) {
-        return VerifyFileSignatureIfAny(single, problems, ca);
+      options.verifySignature = [ca, single](const std::string&, Report& found) {
+        return VerifyFileSignatureIfAny(single, found, ca);
       };
       CheckPackage(parts.Path(), options, report);
     } catch (const std::exception& e) {

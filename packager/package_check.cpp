@@ -474,15 +474,12 @@ class Checker {
 
   void VerifySignature() {
     if (!opt_.verifySignature) return;
-    std::vector<std::string> lines;
-    opt_.verifySignature(dir_, lines);
-    // Lines come as "FILE: error: text" or "FILE: warning: text".
-    for (const std::string& line : lines) {
-      const bool error = line.find(": error: ") != std::string::npos;
-      const std::string mark = error ? ": error: " : ": warning: ";
-      const size_t at = line.find(mark);
-      const std::string text = at == std::string::npos ? line : line.substr(at + mark.size());
-      report_.Add({"setup.exe", 0, "", error ? Severity::Error : Severity::Warning, text});
+    Report found;
+    opt_.verifySignature(dir_, found);
+    // Found under the program's path; the report names it as the package does.
+    for (Problem p : found.Problems()) {
+      p.file = "setup.exe";
+      report_.Add(std::move(p));
     }
   }
 

@@ -19,10 +19,10 @@ struct CheckOptions {
   std::string programFiles = kProgramFiles;
   std::string windowsDir = "C:\\Windows";
   std::string archive = kDownloadArchive;
-  // Verifies setup.exe's signature when it has one; appends its findings
-  // and answers false for a signature that does not verify. Unset: no
-  // signature check.
-  std::function<bool(const std::string& dir, std::vector<std::string>& problems)> verifySignature;
+  // Verifies setup.exe's signature when it has one; adds its problems to
+  // the report and answers false for a signature that does not verify.
+  // Unset: no signature check.
+  std::function<bool(const std::string& dir, Report& report)> verifySignature;
 };
 
 // Adds every problem of the package in dir to report.

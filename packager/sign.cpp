@@ -165,23 +165,24 @@ const qpack::Command qpack::kSignCommand = {
      kNotes},
     RunSign};
 
-bool VerifySignatureIfAny(const std::string& packageDir, std::vector<std::string>& problems,
+bool VerifySignatureIfAny(const std::string& packageDir, qpack::Report& report,
                           const std::string& caFile) {
-  return VerifyFileSignatureIfAny(PackageFile(packageDir, "setup.exe"), problems, caFile);
+  return VerifyFileSignatureIfAny(PackageFile(packageDir, "setup.exe"), report, caFile);
 }
 
-bool VerifyFileSignatureIfAny(const std::string& exe, std::vector<std::string>& problems,
+bool VerifyFileSignatureIfAny(const std::string& exe, qpack::Report& report,
                               const std::string& caFile) {
   if (!HasAuthenticodeSignature(exe)) return true;
   std::vector<std::string> argv = {kTool, "verify", "-in", exe};
   if (!caFile.empty()) argv.insert(argv.end(), {"-CAfile", caFile});
   const ToolResult r = RunTool(argv);
   if (!r.started) {
-    problems.push_back(exe + ": warning: signed, but " + kTool +
-                       " is not installed to verify the signature");
+    report.Warning(
+        exe, 0, "",
+        std::string("signed, but ") + kTool + " is not installed to verify the signature");
     return true;
   }
   if (r.exitCode == 0) return true;
-  problems.push_back(exe + ": error: " + VerifyFailure(r.output));
+  report.Error(exe, 0, "", VerifyFailure(r.output));
   return false;
 }

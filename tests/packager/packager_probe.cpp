@@ -14,9 +14,11 @@ int main(int argc, char** argv) {
   const std::string command = args.empty() ? "" : args[0];
   if (!args.empty()) args.erase(args.begin());
   if (command == "verify" && !args.empty()) {
-    std::vector<std::string> problems;
-    const bool ok = VerifySignatureIfAny(args[0], problems, args.size() > 1 ? args[1] : "");
-    for (const std::string& p : problems) std::cout << p << "\n";
+    qpack::Report report;
+    const bool ok = VerifySignatureIfAny(args[0], report, args.size() > 1 ? args[1] : "");
+    for (const qpack::Problem& p : report.Problems())
+      std::cout << p.file << (p.severity == qpack::Severity::Error ? ": error: " : ": warning: ")
+                << p.text << "\n";
     return ok ? 0 : 1;
   }
   if (command == "switches" && args.size() == 1) {
