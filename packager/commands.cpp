@@ -39,25 +39,13 @@ const char* const kInitDescription =
     "something inside FOLDER.\n"
     "An existing script is kept unless --force is given. Exit: 0 written, 1 failed, 2 usage.\n";
 
-const std::string kCheckDescription = std::string(
-    "Reads the package in DIR (setup.exe, setup.ini, setup.dat, license.txt) as setup.exe\n"
-    "reads it and prints one line per problem: FILE:LINE: SECTION KEY: error|warning: text.\n"
-    "A single file (FILE, or the one in DIR) must hold every part as packed (their SHA-256);\n"
-    "then the parts inside it are checked the same way.\n"
-    "Errors break an installation: a missing or invalid AppName; a Program that is no path\n"
-    "below the installation path, or that no FILES entry installs; FILES values without their\n"
-    "extra last character; numbering gaps, missing or unknown keys; a group that no [GROUPS]\n"
-    "entry names (other than Main); a member missing from setup.dat, damaged (its CRC or\n"
-    "declared size, or data it shares with another entry) or there twice (letter case\n"
-    "aside); two entries installing to one path; a name that climbs out of its folder\n"
-    "(.., a drive, a root) or holds a character Windows forbids; an installed path beyond\n"
-    "259 characters. On the paced road (interactive installs without FastInstall=1) also\n"
-    "a name with [ (which the unzip tool reads as a pattern) and an unzip command line of\n"
-    "256 characters or more.\n"
-    "Warnings: an empty Program, members that nothing installs, ShortCut values other than\n"
-    "Yes/No, non-ASCII names, no license.txt, keys written twice.\n"
-    "A signed setup.exe must verify (osslsigncode), against the certificates in FILE when\n"
-    "--ca is given, else the system's.\n"
+const std::string kCheckDescription =
+    std::string(
+        "Reads the package in DIR (setup.exe, setup.ini, setup.dat, license.txt) as setup.exe\n"
+        "reads it and prints one line per problem: FILE:LINE: SECTION KEY: error|warning: text.\n"
+        "A single file (FILE, or the one in DIR) must hold every part as packed (their SHA-256);\n"
+        "then the parts inside it are checked the same way.\n") +
+    CheckList() +
     "Only regular files are read (never a FIFO or device), setup.ini up to 16 MiB, each\n"
     "member's data once; names are printed with control characters as \\xNN.\n"
     "Lengths are measured with <program files> as PATH (default \"C:\\Program Files (x86)\") and\n"
@@ -65,7 +53,7 @@ const std::string kCheckDescription = std::string(
     "\"" +
     std::string(kDownloadArchive) +
     "\").\n"
-    "Exit: 0 no errors (warnings at most), 1 errors, 2 usage.\n");
+    "Exit: 0 no errors (warnings at most), 1 errors, 2 usage.\n";
 
 void Usage(std::ostream& os) {
   os << "usage: qpack COMMAND [ARGS]   (qpack COMMAND --help tells more)\n"

@@ -87,38 +87,28 @@ class Checker {
         report_(report),
         ini_(ReadScript(dir + "/setup.ini", report, scriptUnread_)) {}
 
-  void Run() {
-    if (!IsFile(dir_ + "/setup.exe")) report_.Error("setup.exe", 0, "", "missing from the package");
-    if (!IsFile(dir_ + "/setup.ini")) {
-      report_.Error("setup.ini", 0, "", "missing from the package: setup stops at start");
-      return;
-    }
-    if (scriptUnread_) return;
-    LoadSetupRec(rec_, ini_);
+  void Run();
+
+  void CheckScriptText() {
     if (!rec_.TextProblem.empty())
       report_.Error("setup.ini", 0, "", rec_.TextProblem + ": setup refuses to install");
-    ReadArchive();
-    CheckMain();
-    CheckKeys("GROUPS", kGroupStems, rec_.GroupCount());
-    CheckGroupDirs();
-    CheckKeys("FILES", kFileStems, rec_.FileCount());
-    CheckEntries();
-    CheckFilesValueEnds();
-    CheckDiskSpace();
-    CheckLeftoverMembers();
+  }
+  void CheckGroupKeys() { CheckKeys("GROUPS", kGroupStems, rec_.GroupCount()); }
+  void CheckFileKeys() { CheckKeys("FILES", kFileStems, rec_.FileCount()); }
+  void CheckScriptCode() {
     if (ini_.AnsiAbove127())
       report_.Warning("setup.ini", 0, "",
                       "holds bytes above 127 but no byte order mark: setup reads it in the end "
                       "user's ANSI code page, which may show other letters; save it as UTF-8 "
                       "with a mark");
+  }
+  void CheckLicenceFile() {
     if (!IsFile(dir_ + "/license.txt"))
       report_.Warning("license.txt", 0, "", "missing: the package shows no licence agreement");
     else
       CheckLicence();
-    VerifySignature();
   }
 
- private:
   void CheckLicence() {
     try {
       const std::string why =
@@ -483,6 +473,7 @@ class Checker {
     }
   }
 
+ private:
   const std::string dir_;
   const CheckOptions& opt_;
   Report& report_;
@@ -498,7 +489,104 @@ class Checker {
   uint64_t unpacked_ = 0;
 };
 
+// What the help says a check finds: Errors, then on the paced road, then
+// Warnings, each list in its rank's order; a Note is a sentence of its own.
+// Line breaks are where the help breaks its lines.
+enum class Kind { Error, Paced, Warning, Note };
+
+struct Finding {
+  Kind kind;
+  int rank;
+  const char* text;
+};
+
+struct Check {
+  void (Checker::*run)();
+  std::vector<Finding> finds;
+};
+
+// The checks in the order they run: later ones use what earlier ones
+// found, and problems on one line are printed in this order.
+const std::vector<Check>& Checks() {
+  static const std::vector<Check> checks = {
+      {&Checker::CheckScriptText, {}},
+      {&Checker::ReadArchive,
+       {{Kind::Error, 6,
+         "a member missing from setup.dat, damaged (its CRC or\n"
+         "declared size, or data it shares with another entry) or there twice (letter case\n"
+         "aside)"}}},
+      {&Checker::CheckMain,
+       {{Kind::Error, 1, "a missing or invalid AppName"},
+        {Kind::Error, 2,
+         "a Program that is no path\nbelow the installation path, or that no FILES entry "
+         "installs"},
+        {Kind::Warning, 1, "an empty Program"}}},
+      {&Checker::CheckGroupKeys,
+       {{Kind::Error, 4, "numbering gaps, missing or unknown keys"},
+        {Kind::Warning, 6, "keys written twice"}}},
+      {&Checker::CheckGroupDirs, {}},
+      {&Checker::CheckFileKeys, {}},
+      {&Checker::CheckEntries,
+       {{Kind::Error, 5, "a group that no [GROUPS]\nentry names (other than Main)"},
+        {Kind::Error, 7, "two entries installing to one path"},
+        {Kind::Error, 8,
+         "a name that climbs out of its folder\n(.., a drive, a root) or holds a character "
+         "Windows forbids"},
+        {Kind::Error, 9, "an installed path beyond\n259 characters"},
+        {Kind::Paced, 1, "\na name with [ (which the unzip tool reads as a pattern)"},
+        {Kind::Paced, 2, "an unzip command line of\n256 characters or more"},
+        {Kind::Warning, 3, "ShortCut values other than\nYes/No"}}},
+      {&Checker::CheckFilesValueEnds,
+       {{Kind::Error, 3, "FILES values without their\nextra last character"}}},
+      {&Checker::CheckDiskSpace, {}},
+      {&Checker::CheckLeftoverMembers, {{Kind::Warning, 2, "members that nothing installs"}}},
+      {&Checker::CheckScriptCode, {{Kind::Warning, 4, "non-ASCII names"}}},
+      {&Checker::CheckLicenceFile, {{Kind::Warning, 5, "no license.txt"}}},
+      {&Checker::VerifySignature,
+       {{Kind::Note, 1,
+         "A signed setup.exe must verify (osslsigncode), against the certificates in FILE when\n"
+         "--ca is given, else the system's."}}},
+  };
+  return checks;
+}
+
+void Checker::Run() {
+  if (!IsFile(dir_ + "/setup.exe")) report_.Error("setup.exe", 0, "", "missing from the package");
+  if (!IsFile(dir_ + "/setup.ini")) {
+    report_.Error("setup.ini", 0, "", "missing from the package: setup stops at start");
+    return;
+  }
+  if (scriptUnread_) return;
+  LoadSetupRec(rec_, ini_);
+  for (const Check& check : Checks()) (this->*check.run)();
+}
+
+// The texts of one kind in rank order, joined by sep; one that starts a
+// line takes sep without its blank.
+std::string Listed(Kind kind, const std::string& sep) {
+  std::vector<const Finding*> found;
+  for (const Check& check : Checks())
+    for (const Finding& f : check.finds)
+      if (f.kind == kind) found.push_back(&f);
+  std::sort(found.begin(), found.end(),
+            [](const Finding* a, const Finding* b) { return a->rank < b->rank; });
+  std::string text;
+  for (const Finding* f : found) {
+    if (!text.empty()) text += f->text[0] == '\n' ? sep.substr(0, sep.size() - 1) : sep;
+    text += f->text;
+  }
+  return text;
+}
+
 }  // namespace
+
+std::string CheckList() {
+  const std::string paced = Listed(Kind::Paced, " and ");
+  return "Errors break an installation: " + Listed(Kind::Error, "; ") +
+         ". On the paced road (interactive installs without FastInstall=1) also" +
+         (paced[0] == '\n' ? "" : " ") + paced + ".\nWarnings: " + Listed(Kind::Warning, ", ") +
+         ".\n" + Listed(Kind::Note, "\n") + "\n";
+}
 
 void CheckPackage(const std::string& dir, const CheckOptions& options, Report& report) {
   Checker(dir, options, report).Run();

@@ -25,6 +25,10 @@ struct CheckOptions {
   std::function<bool(const std::string& dir, Report& report)> verifySignature;
 };
 
+// What the checks find, for check's help: the sentences on errors, on the
+// paced road and on warnings, and the notes, in lines.
+std::string CheckList();
+
 // Adds every problem of the package in dir to report.
 void CheckPackage(const std::string& dir, const CheckOptions& options, Report& report);
 
