@@ -15,7 +15,7 @@ namespace {
 
 std::vector<uint8_t> g_corpus;
 std::vector<std::vector<uint8_t>> g_encoded;
-TMatchTable g_table;
+MatchTable g_table;
 
 void EncodeAll() {
   g_encoded.clear();

@@ -30,7 +30,7 @@ int ReadMemory(GifFileType* gif, GifByteType* buf, int n) {
 
 void Ours(benchmark::State& state, const std::vector<uint8_t>* data, size_t pixels) {
   for (auto _ : state) {
-    gif::TPicture pic;
+    gif::Picture pic;
     benchmark::DoNotOptimize(gif::ParseGif(data->data(), data->size(), pic));
     benchmark::DoNotOptimize(pic.Frames.data());
   }
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::ifstream f(argv[i], std::ios::binary);
     files.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    gif::TPicture pic;
+    gif::Picture pic;
     if (gif::ParseGif(files.back().data(), files.back().size(), pic) != gif::ParseResult::Ok) {
       std::fprintf(stderr, "%s does not parse\n", argv[i]);
       return 1;

@@ -28,7 +28,7 @@ std::string Cut(const std::string& s, size_t bufferSize) {
 
 }  // namespace
 
-TIniFile::TIniFile(const std::string& raw) {
+IniFile::IniFile(const std::string& raw) {
   // A byte order mark says UTF-8 or UTF-16; without one the script is in
   // the ANSI code page, which here is Western Windows' own.
   std::string bytes;
@@ -71,15 +71,15 @@ TIniFile::TIniFile(const std::string& raw) {
   }
 }
 
-const TIniFile::Section* TIniFile::Find(const std::string& name) const {
+const IniFile::Section* IniFile::Find(const std::string& name) const {
   const std::string wanted = TrimProfileBlanks(name);
   for (const Section& s : sections_)
     if (SameAsciiText(s.name, wanted)) return &s;  // only the first of a name counts
   return nullptr;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& def) {
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& def) {
   if (const Section* s = Find(section)) {
     // The first line of the key answers, even one without "=": then the
     // default does, as with Windows' profile calls.
@@ -91,11 +91,11 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
   return Answer(def);
 }
 
-std::string TIniFile::Answer(const std::string& stored) {
+std::string IniFile::Answer(const std::string& stored) {
   return Cut(Unquote(stored), kValueBuffer);
 }
 
-std::vector<std::string> TIniFile::ReadKeys(const std::string& section) {
+std::vector<std::string> IniFile::ReadKeys(const std::string& section) {
   std::vector<std::string> keys;
   const Section* s = Find(section);
   if (!s) return keys;
@@ -116,7 +116,7 @@ std::vector<std::string> TIniFile::ReadKeys(const std::string& section) {
   return keys;
 }
 
-std::vector<size_t> TIniFile::LinesOf(const std::string& section, const std::string& key) const {
+std::vector<size_t> IniFile::LinesOf(const std::string& section, const std::string& key) const {
   std::vector<size_t> lines;
   if (const Section* s = Find(section)) {
     if (const auto it = s->byKey.find(AsciiLower(TrimProfileBlanks(key))); it != s->byKey.end())
@@ -125,7 +125,7 @@ std::vector<size_t> TIniFile::LinesOf(const std::string& section, const std::str
   return lines;
 }
 
-size_t TIniFile::SectionLine(const std::string& section) const {
+size_t IniFile::SectionLine(const std::string& section) const {
   const Section* s = Find(section);
   return s ? s->line : 0;
 }

@@ -14,14 +14,14 @@
 // (blank, tab and Ctrl-Z).
 std::string TrimProfileBlanks(const std::string& s);
 
-class TIniFile : public TProfileSource {
+class IniFile : public ProfileSource {
  public:
   // The buffer the setup program reads values with.
   static constexpr size_t kValueBuffer = 1024;
 
   enum class Encoding { Ansi, Utf8, Utf16 };
 
-  explicit TIniFile(const std::string& bytes);
+  explicit IniFile(const std::string& bytes);
   Encoding TextEncoding() const { return encoding_; }
   // A script without a mark that holds bytes above 127: read in a code page
   // that the end user's machine may not share.

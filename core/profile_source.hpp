@@ -10,9 +10,9 @@
 constexpr size_t kMaxKeysBuffer = size_t{16} << 20;
 
 // What the reader needs of a profile (INI) file.
-class TProfileSource {
+class ProfileSource {
  public:
-  virtual ~TProfileSource() = default;
+  virtual ~ProfileSource() = default;
   // Value of key in section, or def; at most 1,023 characters.
   virtual std::string ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) = 0;

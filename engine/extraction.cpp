@@ -28,7 +28,7 @@ std::string Hex(unsigned long n) {
 
 // A hidden directory of our own inside dir (so on the target's volume),
 // removed with whatever was left in it.
-class TExtractor::PrivateDirectory {
+class Extractor::PrivateDirectory {
  public:
   explicit PrivateDirectory(const std::string& dir) {
     static unsigned counter = 0;
@@ -80,8 +80,8 @@ std::string FileNameOf(const std::string& path) {
 
 }  // namespace
 
-TExtractor::TExtractor(ArchivePlace archive, std::string toolPath, TPrompts& prompts,
-                       TProgress& progress, TInstallLog& log, bool inProcess)
+Extractor::Extractor(ArchivePlace archive, std::string toolPath, Prompts& prompts,
+                     InstallProgress& progress, InstallLog& log, bool inProcess)
     : source_(std::move(archive)),
       toolPath_(std::move(toolPath)),
       prompts_(prompts),
@@ -89,16 +89,16 @@ TExtractor::TExtractor(ArchivePlace archive, std::string toolPath, TPrompts& pro
       log_(log),
       inProcess_(inProcess) {}
 
-TExtractor::~TExtractor() = default;
-TExtractor::TExtractor(TExtractor&&) noexcept = default;
+Extractor::~Extractor() = default;
+Extractor::Extractor(Extractor&&) noexcept = default;
 
-void TExtractor::PrepareArchive() {
+bool Extractor::PrepareArchive() {
   const std::string& source = source_.path;
   // In-process the archive is read where it lies, on a share as well.
   if (inProcess_ || (source_.WholeFile() && source.size() > 1 && source[1] == ':')) {
     archivePath_ = source;
     if (inProcess_) OpenReader();
-    return;
+    return true;
   }
   // A name of its own beside the tool, never an existing file: another
   // setup may be running, and the folder holds other programs' files.
@@ -126,11 +126,13 @@ void TExtractor::PrepareArchive() {
   if (!copied) {
     archivePath_.clear();
     prompts_.Message("Can not copy archive locally.");
-    throw EEndProgram{0, EEndProgram::kArchiveNotCopied};
+    end_ = Ending::ArchiveNotCopied;
+    return false;
   }
+  return true;
 }
 
-void TExtractor::OpenReader() {
+void Extractor::OpenReader() {
   // A copy for the tool is a whole archive; the source may be a range.
   if (archivePath_ == source_.path)
     reader_.Open(archivePath_, source_.offset, source_.size);
@@ -138,19 +140,20 @@ void TExtractor::OpenReader() {
     reader_.Open(archivePath_);
 }
 
-void TExtractor::Fail(unsigned long code, const std::string& text) {
+void Extractor::Fail(unsigned long code, const std::string& text) {
   lastError_ = code;
   lastErrorText_ = text.empty() ? "Error " + std::to_string(code) : text;
 }
 
-void TExtractor::EndForLength(const std::string& message) {
+bool Extractor::EndForLength(const std::string& message) {
   prompts_.Message(message);
   if (BeforeEnd) BeforeEnd();  // what was installed can still be removed
-  throw EEndProgram{0, EEndProgram::kPathTooLong};
+  end_ = Ending::PathTooLong;
+  return false;
 }
 
-unsigned long TExtractor::RunTool(const std::string& params,
-                                  const std::function<int64_t()>& progress) {
+unsigned long Extractor::RunTool(const std::string& params,
+                                 const std::function<int64_t()>& progress) {
   const std::wstring file = Wide(toolPath_), parameters = Wide(params);
   SHELLEXECUTEINFOW sei{};
   sei.cbSize = sizeof sei;
@@ -185,7 +188,7 @@ unsigned long TExtractor::RunTool(const std::string& params,
   return code;
 }
 
-bool TExtractor::ExtractFile(const std::string& name, const std::string& dir) {
+bool Extractor::ExtractFile(const std::string& name, const std::string& dir) {
   progress_.Status("Extracting File..." + name);
   log_.Add("Extracting File..." + name);
   Fail(ERROR_FILE_NOT_FOUND);
@@ -201,7 +204,7 @@ bool TExtractor::ExtractFile(const std::string& name, const std::string& dir) {
   return tool ? ExtractWithTool(name, dir) : ExtractInProcess(name, dir);
 }
 
-bool TExtractor::ToolCanTake(const std::string& name, const std::string& dir) const {
+bool Extractor::ToolCanTake(const std::string& name, const std::string& dir) const {
   // The tool reads its command line in the ANSI code page: only one that
   // carries every character exactly, and a member name it matches as
   // written, go to it; any other file is read here, with the same result.
@@ -211,7 +214,7 @@ bool TExtractor::ToolCanTake(const std::string& name, const std::string& dir) co
          ToAnsiExactly(UnzipParameters(archivePath_, MemberName(name), dir), ansi);
 }
 
-bool TExtractor::ExtractWithTool(const std::string& name, const std::string& dir) {
+bool Extractor::ExtractWithTool(const std::string& name, const std::string& dir) {
   if (toolPath_.empty()) return false;
   const std::string member = MemberName(name);
   // The limit counts the command line as it names the real target, in the
@@ -219,7 +222,7 @@ bool TExtractor::ExtractWithTool(const std::string& name, const std::string& dir
   std::string ansi;
   ToAnsiExactly(UnzipParameters(archivePath_, member, dir), ansi);
   if (ansi.size() >= kUnzipParametersLimit)
-    EndForLength("Path too long!\r\nTry extracting all files locally.\r\nSetup incomplete!");
+    return EndForLength("Path too long!\r\nTry extracting all files locally.\r\nSetup incomplete!");
   PrivateDirectory scratch(dir);
   if (scratch.Path().empty()) {
     Fail(GetLastError());
@@ -237,8 +240,8 @@ bool TExtractor::ExtractWithTool(const std::string& name, const std::string& dir
   return PlaceFile(name, scratch.Path(), dir);
 }
 
-bool TExtractor::PlaceFile(const std::string& name, const std::string& scratch,
-                           const std::string& dir) {
+bool Extractor::PlaceFile(const std::string& name, const std::string& scratch,
+                          const std::string& dir) {
   const std::string extracted = scratch + "\\" + name;
   WIN32_FIND_DATAW found;
   HANDLE h = IsPlainName(name) ? FindFirstFileW(LongPath(extracted).c_str(), &found)
@@ -267,7 +270,7 @@ bool TExtractor::PlaceFile(const std::string& name, const std::string& scratch,
   return true;
 }
 
-bool TExtractor::Replace(const std::string& target, const std::function<bool()>& place) {
+bool Extractor::Replace(const std::string& target, const std::function<bool()>& place) {
   std::string backup;
   // Asked only where a backup may be kept: each call costs on every file.
   const DWORD attributes =
@@ -295,7 +298,7 @@ bool TExtractor::Replace(const std::string& target, const std::function<bool()>&
   return true;
 }
 
-void TExtractor::RollBack() {
+void Extractor::RollBack() {
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
     if (it->backup.empty()) {
       DeleteFileAt(it->target);
@@ -306,7 +309,7 @@ void TExtractor::RollBack() {
   placed_.clear();
 }
 
-void TExtractor::DropBackups() {
+void Extractor::DropBackups() {
   for (const Placed& p : placed_)
     if (!p.backup.empty()) {
       SetAttributes(p.backup, FILE_ATTRIBUTE_NORMAL);
@@ -315,8 +318,8 @@ void TExtractor::DropBackups() {
   placed_.clear();
 }
 
-bool TExtractor::StageForRestart(unsigned long error, const std::string& target,
-                                 const std::function<bool(const std::string&)>& move) {
+bool Extractor::StageForRestart(unsigned long error, const std::string& target,
+                                const std::function<bool(const std::string&)>& move) {
   const DWORD attributes = GetFileAttributesW(LongPath(target).c_str());
   if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
       attributes == INVALID_FILE_ATTRIBUTES ||
@@ -340,13 +343,13 @@ bool TExtractor::StageForRestart(unsigned long error, const std::string& target,
   return true;
 }
 
-bool TExtractor::ExtractInProcess(const std::string& name, const std::string& dir) {
+bool Extractor::ExtractInProcess(const std::string& name, const std::string& dir) {
   const std::string target = dir + "\\" + name;
   // Nothing installed may lie beyond what ordinary programs can open: the
   // limit counts UTF-16 units, not bytes of UTF-8.
   if (Wide(target).size() >= MAX_PATH)
-    EndForLength("Path too long!\r\n" + target + "\r\nChoose a shorter installation path.\r\n" +
-                 "Setup incomplete!");
+    return EndForLength("Path too long!\r\n" + target +
+                        "\r\nChoose a shorter installation path.\r\n" + "Setup incomplete!");
   // The paced road reads here too, where the tool cannot take a file.
   if (!reader_.IsOpen()) OpenReader();
   if (!reader_.IsOpen()) {
@@ -396,9 +399,9 @@ bool TExtractor::ExtractInProcess(const std::string& name, const std::string& di
   return true;
 }
 
-void TExtractor::DropScratch() { scratch_.clear(); }
+void Extractor::DropScratch() { scratch_.clear(); }
 
-void TExtractor::RemoveArchiveCopy() {
+void Extractor::RemoveArchiveCopy() {
   archiveHold_.Reset();
   if (!archivePath_.empty() && archivePath_ != source_.path && FileExists(archivePath_))
     DeleteFileAt(archivePath_);

@@ -15,27 +15,27 @@
 #include "engine/zip_reader.hpp"
 #include "shell/owned.hpp"
 
-class TExtractor {
+class Extractor {
  public:
   // archive is setup.dat, a file or a range of one; toolPath is the unzip
   // tool's file. inProcess takes the fast road: setup.dat is read here, no
   // tool runs.
-  TExtractor(ArchivePlace archive, std::string toolPath, TPrompts& prompts, TProgress& progress,
-             TInstallLog& log, bool inProcess = false);
-  ~TExtractor();
-  TExtractor(TExtractor&&) noexcept;
+  Extractor(ArchivePlace archive, std::string toolPath, Prompts& prompts, InstallProgress& progress,
+            InstallLog& log, bool inProcess = false);
+  ~Extractor();
+  Extractor(Extractor&&) noexcept;
 
   // Chooses the archive to read: where it lies when it is a file of its own
   // on a lettered drive, else (for the tool) a copy in the tool's directory.
-  // Throws EEndProgram when the copy fails.
-  void PrepareArchive();
+  // False, with End() ArchiveNotCopied, when the copy fails.
+  bool PrepareArchive();
   // Extracts name (a file name, or a path below dir with "\" between its
   // parts) into dir; true when the file is there. The file is written into
   // a private directory beside its target and moved into place only then:
-  // a failure leaves neither a cut-off file nor a damaged older one. Throws
-  // EEndProgram, after BeforeEnd (which saves the log), for a tool command
-  // line of 256 characters or more, or a target path longer than the
-  // system allows. LastErrorText() then tells why.
+  // a failure leaves neither a cut-off file nor a damaged older one. False,
+  // with End() PathTooLong after BeforeEnd (which saves the log), for a
+  // tool command line of 256 characters or more, or a target path longer
+  // than the system allows.
   bool ExtractFile(const std::string& name, const std::string& dir);
   void RemoveArchiveCopy();
   // Removes the private directories (at the end of the file step).
@@ -47,7 +47,7 @@ class TExtractor {
   const std::string& PlacedFile() const { return placedFile_; }
   // The size and SHA-256 of the last file extracted, when the fast road
   // took them as it wrote the file.
-  const TFileSum* PlacedSum() const { return placedSumKnown_ ? &placedSum_ : nullptr; }
+  const FileSum* PlacedSum() const { return placedSumKnown_ ? &placedSum_ : nullptr; }
   // Some file of this run waits for a restart to replace the one in use.
   bool RestartNeeded() const { return restartNeeded_; }
   // With backups on, a file that is replaced first moves to a hidden name
@@ -61,6 +61,9 @@ class TExtractor {
   // The first line of the file error box: "Error <code>", or what went
   // wrong when there is no code to tell.
   const std::string& LastErrorText() const { return lastErrorText_; }
+  // Why the installation must end at once, after a step said false.
+  enum class Ending { None, ArchiveNotCopied, PathTooLong };
+  Ending End() const { return end_; }
   std::function<void()> BeforeEnd;
   // Asked while a large file is written on the fast road: true ends it at
   // once (it then fails with ERROR_CANCELLED).
@@ -74,7 +77,8 @@ class TExtractor {
   bool ToolCanTake(const std::string& name, const std::string& dir) const;
   bool ExtractWithTool(const std::string& name, const std::string& dir);
   bool ExtractInProcess(const std::string& name, const std::string& dir);
-  [[noreturn]] void EndForLength(const std::string& message);
+  // Says message, keeps what was installed removable, and ends; false.
+  bool EndForLength(const std::string& message);
   // Runs the tool and waits for it; its exit code, or 258 (WAIT_TIMEOUT)
   // when it was ended for stalling.
   // progress is probed every 100 ms: any change counts as the tool working.
@@ -98,15 +102,15 @@ class TExtractor {
 
   ArchivePlace source_;
   std::string toolPath_, archivePath_;
-  TPrompts& prompts_;
-  TProgress& progress_;
-  TInstallLog& log_;
+  Prompts& prompts_;
+  InstallProgress& progress_;
+  InstallLog& log_;
   bool inProcess_;
   ZipReader reader_;
   unsigned long lastError_ = 0;
   std::string lastErrorText_;
   std::string placedFile_;
-  TFileSum placedSum_;
+  FileSum placedSum_;
   bool placedSumKnown_ = false;
   bool restartNeeded_ = false;
   OwnedHandle archiveHold_;  // the tool's copy of the archive, read-only to all
@@ -116,4 +120,5 @@ class TExtractor {
     unsigned long attributes = 0;  // the earlier file's
   };
   std::vector<Placed> placed_;  // in the order placed
+  Ending end_ = Ending::None;
 };

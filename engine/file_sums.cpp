@@ -5,24 +5,24 @@
 
 #include "core/text_codes.hpp"
 
-void TFileSums::Set(const std::string& path, const TFileSum& sum) {
+void FileSums::Set(const std::string& path, const FileSum& sum) {
   byPath_[FoldCase(path)] = {path, sum};
 }
 
-const TFileSum* TFileSums::Find(const std::string& path) const {
+const FileSum* FileSums::Find(const std::string& path) const {
   const auto it = byPath_.find(FoldCase(path));
   return it == byPath_.end() ? nullptr : &it->second.sum;
 }
 
-std::string TFileSums::FileBytes() const {
+std::string FileSums::FileBytes() const {
   std::string out;
   for (const auto& [key, e] : byPath_)
     out += std::to_string(e.sum.size) + " " + e.sum.sha256 + " " + e.path + "\r\n";
   return out;
 }
 
-TFileSums TFileSums::FromBytes(const std::string& bytes) {
-  TFileSums sums;
+FileSums FileSums::FromBytes(const std::string& bytes) {
+  FileSums sums;
   for (size_t pos = 0; pos < bytes.size();) {
     size_t end = bytes.find('\n', pos);
     if (end == std::string::npos) end = bytes.size();
@@ -33,7 +33,7 @@ TFileSums TFileSums::FromBytes(const std::string& bytes) {
     const size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
     if (b == std::string::npos || a == 0 || a > 20 || b - a - 1 != 64 || b + 1 >= line.size())
       continue;
-    TFileSum sum;
+    FileSum sum;
     bool digits = true;
     for (size_t i = 0; i < a; ++i) {
       digits = digits && std::isdigit(static_cast<unsigned char>(line[i]));

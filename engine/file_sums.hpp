@@ -9,30 +9,30 @@
 #include <map>
 #include <string>
 
-struct TFileSum {
+struct FileSum {
   uint64_t size = 0;
   std::string sha256;  // upper-case hex
-  bool operator==(const TFileSum& o) const { return size == o.size && sha256 == o.sha256; }
+  bool operator==(const FileSum& o) const { return size == o.size && sha256 == o.sha256; }
 };
 
 // By path, folded as Windows compares paths.
-class TFileSums {
+class FileSums {
  public:
   static constexpr const char* kFileName = "setup.sums";
 
-  void Set(const std::string& path, const TFileSum& sum);
-  const TFileSum* Find(const std::string& path) const;
+  void Set(const std::string& path, const FileSum& sum);
+  const FileSum* Find(const std::string& path) const;
   bool Empty() const { return byPath_.empty(); }
 
   // One line per file, "<size> <sha256> <path>", UTF-8, CR LF after each.
   std::string FileBytes() const;
   // Lines that do not read so are passed over.
-  static TFileSums FromBytes(const std::string& bytes);
+  static FileSums FromBytes(const std::string& bytes);
 
  private:
   struct Entry {
     std::string path;
-    TFileSum sum;
+    FileSum sum;
   };
   std::map<std::string, Entry> byPath_;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-enum class TLogRecord {
+enum class LogRecord {
   None,        // a comment for people
   FileAndDir,  // ">>>> ": delete the file, then its directory once empty
   File,        // ">> ": delete the file only
@@ -14,13 +14,13 @@ enum class TLogRecord {
 };
 
 // How text meets the ANSI code page; the Windows side gives the system's.
-struct TAnsiCodec {
+struct AnsiCodec {
   // utf8 in the code page, false when some character has no exact form.
   bool (*toAnsi)(const std::string& utf8, std::string& ansi);
   std::string (*fromAnsi)(const std::string& ansi);
 };
 
-class TInstallLog {
+class InstallLog {
  public:
   void Add(const std::string& line) { lines_.push_back(line); }
   const std::vector<std::string>& Lines() const { return lines_; }
@@ -30,15 +30,15 @@ class TInstallLog {
   // setup.log's bytes: the text in the ANSI code page, as it always was,
   // when every character has its form there; else UTF-8 after a byte order
   // mark.
-  std::string FileBytes(const TAnsiCodec& codec) const;
+  std::string FileBytes(const AnsiCodec& codec) const;
   // The lines of setup.log's bytes, of either form.
-  static std::vector<std::string> LinesOfFile(const std::string& bytes, const TAnsiCodec& codec);
+  static std::vector<std::string> LinesOfFile(const std::string& bytes, const AnsiCodec& codec);
 
   // Splits a file's text at CR LF, lone CR or lone LF.
   static std::vector<std::string> SplitLines(const std::string& text);
 
   // The kind of a line and, for a record, the path it names.
-  static TLogRecord Classify(const std::string& line, std::string& path);
+  static LogRecord Classify(const std::string& line, std::string& path);
 
   // Appends the record lines of an earlier installation's log whose path
   // (without regard to ASCII case) this log does not already remove as

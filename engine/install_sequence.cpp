@@ -38,7 +38,7 @@ InstallScope ScopeOf(const TSetupRec& rec, bool currentUser, bool allUsers) {
 }
 
 std::string DefaultInstallPath(const TSetupRec& rec, InstallScope scope,
-                               const TShellFolders& folders) {
+                               const ShellFolders& folders) {
   if (const std::string earlier = ExistingInstallPath(rec.AppName, scope); !earlier.empty())
     return earlier;
   if (scope == InstallScope::User && !folders.LocalAppDataDir.empty())
@@ -48,8 +48,8 @@ std::string DefaultInstallPath(const TSetupRec& rec, InstallScope scope,
   return path;
 }
 
-TInstaller::TInstaller(TSetupRec& rec, TInstallOptions options, TInstallLog& log, TPrompts& prompts,
-                       TProgress& progress)
+Installer::Installer(TSetupRec& rec, InstallOptions options, InstallLog& log, Prompts& prompts,
+                     InstallProgress& progress)
     : rec_(rec),
       opt_(std::move(options)),
       log_(log),
@@ -74,9 +74,9 @@ TInstaller::TInstaller(TSetupRec& rec, TInstallOptions options, TInstallLog& log
   extractor_.Stopped = [this] { return cancelRequested_; };
 }
 
-bool TInstaller::CheckDestination() {
+bool Installer::CheckDestination() {
   if (opt_.InstPath.empty()) {
-    result_ = TInstallResult::NoPath;
+    result_ = InstallResult::NoPath;
     prompts_.Message("Please enter an installation path.");
     return false;
   }
@@ -84,19 +84,19 @@ bool TInstaller::CheckDestination() {
   double free = 0;
   if (!FreeBytes(DriveRoot(opt_.InstPath), free)) {
     // No drive to measure is no lack of space: the path is wrong.
-    result_ = TInstallResult::NoDrive;
+    result_ = InstallResult::NoDrive;
     prompts_.Message("Error - Can not read the free space of " + DriveRoot(opt_.InstPath) + " (" +
                      SystemMessage(GetLastError()) + ").\r\nChoose another path.");
     return false;
   }
   if (static_cast<double>(required) > free) {
-    result_ = TInstallResult::NoSpace;
+    result_ = InstallResult::NoSpace;
     prompts_.Message(NotEnoughSpaceMessage(required));
     return false;
   }
   if (!DirectoryExists(opt_.InstPath)) {
-    if (prompts_.Question("Path does not exist, create it?") != TPrompts::Yes) {
-      result_ = TInstallResult::Declined;
+    if (prompts_.Question("Path does not exist, create it?") != Prompts::Yes) {
+      result_ = InstallResult::Declined;
       return false;
     }
     // The levels made here go again should the run be undone.
@@ -108,51 +108,51 @@ bool TInstaller::CheckDestination() {
   return true;
 }
 
-std::string TInstaller::ProgramFile() const {
+std::string Installer::ProgramFile() const {
   const std::string program = RelativePath(rec_.Program);
   return program.empty() ? "" : opt_.InstPath + "\\" + program;
 }
 
-bool TInstaller::SaveLog() {
+bool Installer::SaveLog() {
   KeepEarlierRecords();
   // The record describes what the log removes: files kept from the earlier
   // installation keep their earlier sums.
-  TFileSums sums = sums_;
+  FileSums sums = sums_;
   for (const std::string& line : log_.Lines()) {
     std::string path;
-    const TLogRecord kind = TInstallLog::Classify(line, path);
-    if (kind != TLogRecord::File && kind != TLogRecord::FileAndDir) continue;
-    if (const TFileSum* earlier = earlierSums_.Find(path); earlier && !sums.Find(path))
+    const LogRecord kind = InstallLog::Classify(line, path);
+    if (kind != LogRecord::File && kind != LogRecord::FileAndDir) continue;
+    if (const FileSum* earlier = earlierSums_.Find(path); earlier && !sums.Find(path))
       sums.Set(path, *earlier);
   }
-  const std::string sumsPath = opt_.InstPath + "\\" + TFileSums::kFileName;
+  const std::string sumsPath = opt_.InstPath + "\\" + FileSums::kFileName;
   if (!SaveSums(sums, sumsPath)) log_.Add(">Error - Can not write " + sumsPath);
   return ::SaveLog(log_, opt_.InstPath + "\\setup.log");
 }
 
-void TInstaller::RemoveDroppedFiles() {
+void Installer::RemoveDroppedFiles() {
   std::set<std::string> shipped;
   for (const std::string& line : log_.Lines()) {
     std::string path;
-    if (TInstallLog::Classify(line, path) != TLogRecord::None) shipped.insert(FoldCase(path));
+    if (InstallLog::Classify(line, path) != LogRecord::None) shipped.insert(FoldCase(path));
   }
   std::vector<std::string> kept;
   for (const std::string& line : earlierLog_) {
     std::string path;
-    const TLogRecord kind = TInstallLog::Classify(line, path);
-    const TFileSum* recorded = earlierSums_.Find(path);
-    TFileSum now;
-    if ((kind == TLogRecord::File || kind == TLogRecord::FileAndDir) && recorded &&
+    const LogRecord kind = InstallLog::Classify(line, path);
+    const FileSum* recorded = earlierSums_.Find(path);
+    FileSum now;
+    if ((kind == LogRecord::File || kind == LogRecord::FileAndDir) && recorded &&
         !shipped.count(FoldCase(path))) {
       if (!FileExists(path)) continue;  // gone already: nothing to remove
       if (SumOfFile(path, now) && now == *recorded && DeleteFileAt(path)) {
         const std::string dir = ContainingDirectory(path);
-        if (kind == TLogRecord::FileAndDir && !dir.empty()) RemoveDirectoryAt(dir);
+        if (kind == LogRecord::FileAndDir && !dir.empty()) RemoveDirectoryAt(dir);
         continue;
       }
     }
     // A folder made for files, empty now that they are gone, goes too.
-    if (kind == TLogRecord::Folder && !shipped.count(FoldCase(path)) &&
+    if (kind == LogRecord::Folder && !shipped.count(FoldCase(path)) &&
         !ContainingDirectory(path + "\\x").empty() && RemoveDirectoryAt(path))
       continue;
     kept.push_back(line);
@@ -160,19 +160,19 @@ void TInstaller::RemoveDroppedFiles() {
   earlierLog_ = std::move(kept);
 }
 
-void TInstaller::KeepEarlierRecords() {
+void Installer::KeepEarlierRecords() {
   if (earlierKept_) return;
   earlierKept_ = true;
   log_.KeepEarlierRecords(earlierLog_);
 }
 
-void TInstaller::Cancel() {
+void Installer::Cancel() {
   // The file step drops the archive copy when it stops: tool runs of the
   // fast road may still be reading it now.
   cancelRequested_ = true;
 }
 
-bool TInstaller::StopFiles(TInstallResult result) {
+bool Installer::StopFiles(InstallResult result) {
   result_ = result;
   if (opt_.Rollback)
     RollBack();
@@ -182,7 +182,7 @@ bool TInstaller::StopFiles(TInstallResult result) {
   return false;
 }
 
-void TInstaller::RollBack() {
+void Installer::RollBack() {
   extractor_.DropScratch();
   extractor_.RollBack();
   // Folders this run made, deepest first; each only if empty.
@@ -197,12 +197,12 @@ void TInstaller::RollBack() {
   resultMessage_ = "Error - Setup incomplete!\r\nWhat it changed was put back.";
 }
 
-void TInstaller::EndFiles() {
+void Installer::EndFiles() {
   extractor_.DropScratch();
   LogMadeFolders();
 }
 
-void TInstaller::MakeFolders(const std::string& dir, const std::string& relativeFolder) {
+void Installer::MakeFolders(const std::string& dir, const std::string& relativeFolder) {
   // Each directory is asked for once: thousands of files share a few.
   if (knownDirs_.insert(dir).second && !DirectoryExists(dir) && ForceDirectories(dir))
     madeGroupDirs_.insert(dir);
@@ -219,14 +219,17 @@ void TInstaller::MakeFolders(const std::string& dir, const std::string& relative
   }
 }
 
-void TInstaller::LogMadeFolders() {
+void Installer::LogMadeFolders() {
   for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it)
     log_.Add(">>>> " + *it + "\\");
   madeFolders_.clear();
 }
 
-bool TInstaller::InstallFiles() {
-  extractor_.PrepareArchive();
+bool Installer::InstallFiles() {
+  if (!extractor_.PrepareArchive()) {
+    result_ = InstallResult::ArchiveNotCopied;
+    return false;
+  }
   opt_.Folders.WindowsDir = GetWindowsDir();
   ExpandGroupDirs(rec_, opt_.InstPath, opt_.Folders.WindowsDir);
   progress_.Status("Installing files...");
@@ -247,27 +250,31 @@ bool TInstaller::InstallFiles() {
       MakeFolders(dir, RelativeParent(name));
       log_.Add(">>>> " + dir + "\\" + name);
       placed = extractor_.ExtractFile(name, dir);
+      if (extractor_.End() == Extractor::Ending::PathTooLong) {
+        result_ = InstallResult::PathTooLong;  // the log is saved, or undone
+        return false;
+      }
     }
     if (placed) {
-      TFileSum sum;
-      if (const TFileSum* taken = extractor_.PlacedSum())
+      FileSum sum;
+      if (const FileSum* taken = extractor_.PlacedSum())
         sums_.Set(dir + "\\" + name, *taken);
       else if (SumOfFile(extractor_.PlacedFile(), sum))
         sums_.Set(dir + "\\" + name, sum);
       progress_.Status("copying " + name);
     } else if (cancelRequested_ && extractor_.LastError() == ERROR_CANCELLED) {
-      return StopFiles(TInstallResult::Cancelled);  // stopped inside the file
+      return StopFiles(InstallResult::Cancelled);  // stopped inside the file
     } else {
       const std::string error =
           why.empty() ? extractor_.LastErrorText() : "Error - " + value + " " + why;
       const std::string text = error + "\r\ncopying " + shown;
-      if (prompts_.AbortOrIgnore(text) == TPrompts::Abort)
-        return StopFiles(TInstallResult::FileError);
+      if (prompts_.AbortOrIgnore(text) == Prompts::Abort)
+        return StopFiles(InstallResult::FileError);
     }
     progress_.FileProgress(static_cast<int>((i + 1) * 100 / count));
     progress_.ProcessPendingInput();
     if (!opt_.Fast) Sleep(500);
-    if (cancelRequested_) return StopFiles(TInstallResult::Cancelled);
+    if (cancelRequested_) return StopFiles(InstallResult::Cancelled);
   }
   EndFiles();
   extractor_.DropBackups();  // the files are in: nothing to put back
@@ -279,7 +286,7 @@ bool TInstaller::InstallFiles() {
   return true;
 }
 
-void TInstaller::CreateShortcuts() {
+void Installer::CreateShortcuts() {
   progress_.Status("Creating Shortcuts...");
   log_.Add("Creating Shortcuts...");
   TShellLink link;
@@ -362,11 +369,11 @@ void TInstaller::CreateShortcuts() {
   log_.Add(">>>> " + link.FileName());
 }
 
-void TInstaller::Run() {
+void Installer::Run() {
   // Installing over an earlier installation: what it had and this one does
   // not replace stays in the new log.
   LoadLog(opt_.InstPath + "\\setup.log", earlierLog_);
-  earlierSums_ = LoadSums(opt_.InstPath + "\\" + TFileSums::kFileName);
+  earlierSums_ = LoadSums(opt_.InstPath + "\\" + FileSums::kFileName);
   // The current user's alone has no say over everyone's folders.
   if (opt_.AllUsers && opt_.Scope == InstallScope::Machine) {
     if (!opt_.Folders.CommonDesktopDir.empty())
@@ -377,24 +384,23 @@ void TInstaller::Run() {
       opt_.Folders.StartUpDir = opt_.Folders.CommonStartUpDir;
   }
   bool ok = InstallFiles();
+  if (EndsProgram()) return;
   if (ok) {
     CreateShortcuts();
     RemoveDroppedFiles();
     KeepEarlierRecords();  // counted in the size, removed by one uninstall
     // The copied setup program stays as the uninstaller: it counts too.
     const std::string self = opt_.InstPath + "\\setup.exe";
-    ok = CreateKeys(progress_, log_,
-                    {rec_.AppName, opt_.InstPath, rec_.Program, rec_.Version, rec_.Publisher,
-                     rec_.URL, InstalledSizeKB(log_.Lines(), self), opt_.Scope});
-    if (ok)
-      resultMessage_ = RestartNeeded()
-                           ? "Setup Completed!\r\nA file in use is replaced when Windows "
-                             "restarts: restart to complete the installation."
-                           : "Setup Completed!";
+    CreateKeys(progress_, log_,
+               {rec_.AppName, opt_.InstPath, rec_.Program, rec_.Version, rec_.Publisher, rec_.URL,
+                InstalledSizeKB(log_.Lines(), self), opt_.Scope});
+    resultMessage_ = RestartNeeded() ? "Setup Completed!\r\nA file in use is replaced when Windows "
+                                       "restarts: restart to complete the installation."
+                                     : "Setup Completed!";
   }
   // Undone, the earlier setup.log and its record stay as they were.
   if (!rolledBack_ && !SaveLog()) {
-    result_ = TInstallResult::LogNotSaved;
+    result_ = InstallResult::LogNotSaved;
     prompts_.Message("Can not write " + opt_.InstPath + "\\setup.log");
     return;
   }

@@ -14,7 +14,7 @@
 #include "shell/shell_folders.hpp"
 
 // What the options page said when Setup was pressed, and where things are.
-struct TInstallOptions {
+struct InstallOptions {
   std::string InstPath;  // edPath, as typed
   std::string Folder;    // edFolder
   bool StartUp = false;  // StartBox
@@ -31,7 +31,7 @@ struct TInstallOptions {
   // setup.dat; when its path is empty, the file beside the program.
   ArchivePlace Archive;
   std::string ToolPath;   // the unzip tool's temporary file
-  TShellFolders Folders;  // where shortcuts go
+  ShellFolders Folders;   // where shortcuts go
   bool NoLaunch = false;  // the application is not started at the end
   bool Fast = false;      // in-process extraction, no pauses between files
   // A failed or cancelled run puts back what it changed: files it replaced
@@ -48,11 +48,11 @@ InstallScope ScopeOf(const TSetupRec& rec, bool currentUser, bool allUsers);
 // that scope; else, for the user alone, <Local AppData>\Programs\<AppName>;
 // else the script's path with <program files> filled in.
 std::string DefaultInstallPath(const TSetupRec& rec, InstallScope scope,
-                               const TShellFolders& folders);
+                               const ShellFolders& folders);
 
 // How a run of the sequence ended, for callers that report it otherwise
 // than on screen.
-enum class TInstallResult {
+enum class InstallResult {
   Completed,
   NoPath,       // no installation path given
   NoSpace,      // not enough free space
@@ -61,23 +61,29 @@ enum class TInstallResult {
   FileError,    // Abort at a file error
   Cancelled,    // Cancel between files
   LogNotSaved,  // setup.log could not be written
+  // The program ends at once, what could be kept kept:
+  ArchiveNotCopied,  // no copy of setup.dat for the unzip tool
+  PathTooLong,       // a target path or tool command line beyond its limit
 };
 
-class TInstaller {
+class Installer {
  public:
-  TInstaller(TSetupRec& rec, TInstallOptions options, TInstallLog& log, TPrompts& prompts,
-             TProgress& progress);
+  Installer(TSetupRec& rec, InstallOptions options, InstallLog& log, Prompts& prompts,
+            InstallProgress& progress);
 
   // The destination checks; false when Setup should stop here.
   bool CheckDestination();
-  // Runs the sequence to its end: result box, launch. Throws EEndProgram
-  // where the program must end at once.
+  // Runs the sequence to its end: result box, launch. Where the program
+  // must end at once it stops there, and EndsProgram() says so.
   void Run();
   // The cancel action's part: stop after the file in hand (on the fast
   // road at once), then drop the archive copy.
   void Cancel();
   bool CancelRequested() const { return cancelRequested_; }
-  TInstallResult Result() const { return result_; }
+  InstallResult Result() const { return result_; }
+  bool EndsProgram() const {
+    return result_ == InstallResult::ArchiveNotCopied || result_ == InstallResult::PathTooLong;
+  }
   // Completed, but a file in use is replaced only at the next restart.
   bool RestartNeeded() const { return extractor_.RestartNeeded(); }
 
@@ -90,7 +96,7 @@ class TInstaller {
   std::string ProgramFile() const;
   // Ends the file step early with result: unused directories and the
   // archive copy go. Always false.
-  bool StopFiles(TInstallResult result);
+  bool StopFiles(InstallResult result);
   void KeepEarlierRecords();
   // Over an earlier installation: its files this one no longer ships go,
   // while they are as it installed them; changed ones stay in the log.
@@ -109,19 +115,19 @@ class TInstaller {
   std::vector<std::string> madeInstDirs_;  // levels of the path this run made, deepest first
 
   TSetupRec& rec_;
-  TInstallOptions opt_;
-  TInstallLog& log_;
-  TPrompts& prompts_;
-  TProgress& progress_;
-  TExtractor extractor_;
+  InstallOptions opt_;
+  InstallLog& log_;
+  Prompts& prompts_;
+  InstallProgress& progress_;
+  Extractor extractor_;
   bool cancelRequested_ = false;
-  TInstallResult result_ = TInstallResult::Completed;
+  InstallResult result_ = InstallResult::Completed;
   std::vector<std::string> madeFolders_;  // in the order made, parents first
   std::set<std::string> knownDirs_;       // asked for or made by this run
   std::set<std::string> madeGroupDirs_;   // groups' directories this run made
   std::vector<std::string> earlierLog_;   // records of an installation this one replaces
-  TFileSums earlierSums_;                 // and its record of files
-  TFileSums sums_;                        // of the files this run installed
+  FileSums earlierSums_;                  // and its record of files
+  FileSums sums_;                         // of the files this run installed
   bool earlierKept_ = false;
   std::string resultMessage_ = "Error - Setup incomplete!";
 };

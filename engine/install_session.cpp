@@ -6,7 +6,7 @@
 #include "shell/file_ops.hpp"
 #include "shell/shell_folders.hpp"
 
-InstallStart CheckInstallStart(const std::string& script, TProfileSource& source, TSetupRec& rec,
+InstallStart CheckInstallStart(const std::string& script, ProfileSource& source, TSetupRec& rec,
                                std::string& why) {
   if (!FileExists(script)) return InstallStart::ScriptMissing;
   LoadSetupRec(rec, source);
@@ -28,9 +28,9 @@ RemovalStart CheckRemovalStart(const std::string& appName) {
   return AppIsRunning(appName) ? RemovalStart::AppRunning : RemovalStart::Ready;
 }
 
-TInstallOptions PackageOptions(const PackagePlace& package, const TShellFolders& folders,
-                               InstallScope scope) {
-  TInstallOptions options;
+InstallOptions PackageOptions(const PackagePlace& package, const ShellFolders& folders,
+                              InstallScope scope) {
+  InstallOptions options;
   options.ProgramPath = package.program;
   options.ProgramSize = package.programSize;
   options.Archive = package.archive;
@@ -39,8 +39,8 @@ TInstallOptions PackageOptions(const PackagePlace& package, const TShellFolders&
   return options;
 }
 
-TRemoval RemoveApplication(const std::string& appName, const std::string& dir,
-                           const std::function<void(const char*)>& step) {
+Removal RemoveApplication(const std::string& appName, const std::string& dir,
+                          const std::function<void(const char*)>& step) {
   step("Removing Registry Entries...");
   DeleteUninstallKeys(appName, InstalledScope(appName, dir));
   step("Deleting Files...");

@@ -21,7 +21,7 @@ enum class InstallStart {
 
 // Reads rec from script (the package's setup.ini, through source) and
 // checks it; why receives the refusal's text for BadScript.
-InstallStart CheckInstallStart(const std::string& script, TProfileSource& source, TSetupRec& rec,
+InstallStart CheckInstallStart(const std::string& script, ProfileSource& source, TSetupRec& rec,
                                std::string& why);
 
 // What an unattended install refuses before it writes anything, beyond the
@@ -38,11 +38,11 @@ RemovalStart CheckRemovalStart(const std::string& appName);
 
 // The options of an install that the package, the machine and the scope
 // decide; the caller adds the user's choices.
-TInstallOptions PackageOptions(const PackagePlace& package, const TShellFolders& folders,
-                               InstallScope scope);
+InstallOptions PackageOptions(const PackagePlace& package, const ShellFolders& folders,
+                              InstallScope scope);
 
 // Removes the installation of appName in dir: its registry entries (in the
 // scope it was installed in), then its files by their log. step names each
 // of the two steps as it begins.
-TRemoval RemoveApplication(const std::string& appName, const std::string& dir,
-                           const std::function<void(const char*)>& step);
+Removal RemoveApplication(const std::string& appName, const std::string& dir,
+                          const std::function<void(const char*)>& step);

@@ -10,23 +10,23 @@
 #include "shell/owned.hpp"
 #include "shell/wide_text.hpp"
 
-const TAnsiCodec& SystemAnsiCodec() {
-  static const TAnsiCodec codec{ToAnsiExactly, FromAnsi};
+const AnsiCodec& SystemAnsiCodec() {
+  static const AnsiCodec codec{ToAnsiExactly, FromAnsi};
   return codec;
 }
 
-bool SaveLog(const TInstallLog& log, const std::string& path) {
+bool SaveLog(const InstallLog& log, const std::string& path) {
   return WriteWholeFile(path, log.FileBytes(SystemAnsiCodec()));
 }
 
 bool LoadLog(const std::string& path, std::vector<std::string>& lines) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes)) return false;
-  lines = TInstallLog::LinesOfFile(bytes, SystemAnsiCodec());
+  lines = InstallLog::LinesOfFile(bytes, SystemAnsiCodec());
   return true;
 }
 
-bool SumOfFile(const std::string& path, TFileSum& sum) {
+bool SumOfFile(const std::string& path, FileSum& sum) {
   OwnedHandle file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return false;
@@ -43,11 +43,11 @@ bool SumOfFile(const std::string& path, TFileSum& sum) {
   return true;
 }
 
-TFileSums LoadSums(const std::string& path) {
+FileSums LoadSums(const std::string& path) {
   std::string bytes;
-  return ReadWholeFile(path, bytes) ? TFileSums::FromBytes(bytes) : TFileSums();
+  return ReadWholeFile(path, bytes) ? FileSums::FromBytes(bytes) : FileSums();
 }
 
-bool SaveSums(const TFileSums& sums, const std::string& path) {
+bool SaveSums(const FileSums& sums, const std::string& path) {
   return WriteWholeFile(path, sums.FileBytes());
 }

@@ -24,7 +24,7 @@ HKEY Root(InstallScope scope) {
 
 class KeyWriter {
  public:
-  KeyWriter(TInstallLog& log, InstallScope scope) : log_(log) {
+  KeyWriter(InstallLog& log, InstallScope scope) : log_(log) {
     reg_.Access = kAccess;
     reg_.SetRootKey(Root(scope));
   }
@@ -59,7 +59,7 @@ class KeyWriter {
     log_.Add(reg_.CurrentPath() + "\\" + summary);
   }
 
-  TInstallLog& log_;
+  InstallLog& log_;
   TAccessRegistry reg_;
 };
 
@@ -72,7 +72,7 @@ std::string LocalDate() {  // YYYYMMDD
 }
 
 // The values beyond DisplayName and UninstallString that tools read.
-void WriteDetails(KeyWriter& w, const TAppEntry& e, const std::string& command) {
+void WriteDetails(KeyWriter& w, const AppEntry& e, const std::string& command) {
   const std::string app = e.AppName + "\\";
   const auto text = [&](const char* name, const std::string& data) {
     if (data.empty())
@@ -125,7 +125,7 @@ void DeleteOwnAppPath(InstallScope scope, const std::string& program) {
 
 }  // namespace
 
-std::string ProgramPath(const TAppEntry& entry) {
+std::string ProgramPath(const AppEntry& entry) {
   const std::string program = RelativePath(entry.Program);
   return program.empty() ? "" : entry.InstPath + "\\" + program;
 }
@@ -140,7 +140,7 @@ uint32_t InstalledSizeKB(const std::vector<std::string>& logLines, const std::st
   uint64_t bytes = also.empty() ? 0 : static_cast<uint64_t>(std::max<int64_t>(FileSize(also), 0));
   std::string path;
   for (const std::string& line : logLines) {
-    if (TInstallLog::Classify(line, path) != TLogRecord::FileAndDir) continue;
+    if (InstallLog::Classify(line, path) != LogRecord::FileAndDir) continue;
     const int64_t size = FileSize(path);
     if (size > 0) bytes += static_cast<uint64_t>(size);
   }
@@ -148,7 +148,7 @@ uint32_t InstalledSizeKB(const std::vector<std::string>& logLines, const std::st
   return kb > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(kb);
 }
 
-bool CreateKeys(TProgress& progress, TInstallLog& log, const TAppEntry& entry) {
+void CreateKeys(InstallProgress& progress, InstallLog& log, const AppEntry& entry) {
   const std::string& appName = entry.AppName;
   const std::string& instPath = entry.InstPath;
   progress.Status("Creating Keys...");
@@ -176,7 +176,6 @@ bool CreateKeys(TProgress& progress, TInstallLog& log, const TAppEntry& entry) {
     WriteDetails(w, entry, command);
     w.Close();
   }
-  return true;
 }
 
 std::string ExistingInstallPath(const std::string& appName, InstallScope scope) {

@@ -13,7 +13,7 @@
 enum class InstallScope { Machine, User };
 
 // What the entries say about one installation.
-struct TAppEntry {
+struct AppEntry {
   std::string AppName;
   std::string InstPath;
   std::string Program;    // below InstPath; empty for a package without one
@@ -34,8 +34,9 @@ std::string UninstallCommand(const std::string& instPath, const std::string& app
 uint32_t InstalledSizeKB(const std::vector<std::string>& logLines, const std::string& also = "");
 
 // Writes the entries under the scope's root and logs every step; a key or
-// value that fails is logged and skipped. Always true.
-bool CreateKeys(TProgress& progress, TInstallLog& log, const TAppEntry& entry);
+// value that fails is logged as an error record and skipped: the files are
+// in, and an entry short of a value still removes them.
+void CreateKeys(InstallProgress& progress, InstallLog& log, const AppEntry& entry);
 
 // Where an earlier installation of appName went, while its Uninstall entry
 // exists: the entry's InstallLocation, else the Path under the maker's key.
@@ -52,7 +53,7 @@ bool CanWriteMachineEntries();
 InstallScope InstalledScope(const std::string& appName, const std::string& dir);
 
 // The program's full path, or empty when the entry names none.
-std::string ProgramPath(const TAppEntry& entry);
+std::string ProgramPath(const AppEntry& entry);
 
 // Removes the App Paths and Uninstall keys of name with all they hold; the
 // maker's key stays. A program named otherwise than name has its App Paths

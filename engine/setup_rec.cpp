@@ -11,12 +11,12 @@
 
 namespace {
 
-bool ReadBool(TProfileSource& p, const char* key) {
+bool ReadBool(ProfileSource& p, const char* key) {
   int value = 0;
   return TryStrToInt(p.ReadString("MAIN", key, "0"), value) && value != 0;
 }
 
-void ReadSection(TProfileSource& p, const char* section, TLineList& list) {
+void ReadSection(ProfileSource& p, const char* section, LineList& list) {
   for (const std::string& key : p.ReadKeys(section)) list.Set(key, p.ReadString(section, key, ""));
 }
 
@@ -24,7 +24,7 @@ void ReadSection(TProfileSource& p, const char* section, TLineList& list) {
 
 std::string ShortString(const std::string& s) { return CutToCharacters(s, kShortStringMax); }
 
-ptrdiff_t TLineList::Find(const std::string& key) const {
+ptrdiff_t LineList::Find(const std::string& key) const {
   if (!indexed_) {
     index_.clear();
     for (size_t i = 0; i < lines_.size(); ++i) {
@@ -37,12 +37,12 @@ ptrdiff_t TLineList::Find(const std::string& key) const {
   return it == index_.end() ? -1 : static_cast<ptrdiff_t>(it->second);
 }
 
-std::string TLineList::Get(const std::string& key) const {
+std::string LineList::Get(const std::string& key) const {
   const ptrdiff_t i = Find(key);
   return i < 0 ? std::string() : lines_[i].substr(lines_[i].find('=') + 1);
 }
 
-void TLineList::Set(const std::string& key, const std::string& value) {
+void LineList::Set(const std::string& key, const std::string& value) {
   const ptrdiff_t i = Find(key);
   if (value.empty()) {
     if (i >= 0) {
@@ -66,7 +66,7 @@ std::string ScriptError(const TSetupRec& rec) {
   return "";
 }
 
-void LoadSetupRec(TSetupRec& rec, TProfileSource& p) {
+void LoadSetupRec(TSetupRec& rec, ProfileSource& p) {
   rec.TextProblem = p.TextProblem();
   rec.AppName = ShortString(p.ReadString("MAIN", "AppName", ""));
   rec.InstPath = ShortString(p.ReadString("MAIN", "InstPath", ""));

@@ -18,7 +18,7 @@ constexpr size_t kShortStringMax = 255;
 std::string ShortString(const std::string& s);
 
 // Ordered key=value lines; keys compare without regard to letter case.
-class TLineList {
+class LineList {
  public:
   // The text after the first "=" of the first line whose key matches.
   std::string Get(const std::string& key) const;
@@ -68,8 +68,8 @@ struct TSetupRec {
   // "<AppName>.exe" unless the script says otherwise; empty for a package
   // without a program of its own ("Program=" with nothing after it).
   std::string Program;
-  TLineList Groups;
-  TLineList Files;
+  LineList Groups;
+  LineList Files;
   // Why the script's text is not what its byte order mark says, or empty.
   std::string TextProblem;
 
@@ -85,7 +85,7 @@ std::string ScriptError(const TSetupRec& rec);
 
 // Fills rec from the profile: MAIN texts and booleans, then GROUPS and FILES
 // into the line lists; the last character of every FILES value is dropped.
-void LoadSetupRec(TSetupRec& rec, TProfileSource& profile);
+void LoadSetupRec(TSetupRec& rec, ProfileSource& profile);
 
 // Replaces the first occurrence of macro (found ignoring letter case) by
 // replacement and cuts the result to capacity characters.

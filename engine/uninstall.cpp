@@ -43,42 +43,42 @@ bool DeleteRunningFile(const std::string& path, const std::string& dir) {
 }  // namespace
 
 std::vector<std::string> RemoveLoggedFiles(const std::vector<std::string>& lines,
-                                           const TFileSums& sums) {
+                                           const FileSums& sums) {
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
     std::string path;
-    const TLogRecord kind = TInstallLog::Classify(line, path);
+    const LogRecord kind = InstallLog::Classify(line, path);
     // "\\name" comes from a group without a directory; it would name a file
     // at the root of whatever drive is current now, which is not ours.
-    if (kind == TLogRecord::None || IsRootFileOfNoDrive(path)) continue;
-    if (kind == TLogRecord::Folder) {
+    if (kind == LogRecord::None || IsRootFileOfNoDrive(path)) continue;
+    if (kind == LogRecord::Folder) {
       if (!ContainingDirectory(path + "\\x").empty()) RemoveDirectoryAt(path);
       continue;
     }
-    if (const TFileSum* recorded = sums.Find(path); recorded && FileExists(path)) {
-      TFileSum now;
+    if (const FileSum* recorded = sums.Find(path); recorded && FileExists(path)) {
+      FileSum now;
       if (!SumOfFile(path, now) || !(now == *recorded)) {
         kept.push_back(path);
         continue;
       }
     }
     DeleteFileAt(path);
-    if (kind != TLogRecord::FileAndDir) continue;
+    if (kind != LogRecord::FileAndDir) continue;
     const std::string dir = ContainingDirectory(path);
     if (!dir.empty()) RemoveDirectoryAt(dir);  // only if empty
   }
   return kept;
 }
 
-TRemoval RemoveInstallation(const std::string& programDir) {
+Removal RemoveInstallation(const std::string& programDir) {
   std::string dir = programDir;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   const std::string logPath = dir + "setup.log";
-  if (!FileExists(logPath)) return {TUninstallOutcome::LogMissing, {}};
+  if (!FileExists(logPath)) return {UninstallOutcome::LogMissing, {}};
   std::vector<std::string> lines;
   LoadLog(logPath, lines);
-  const std::string sumsPath = dir + TFileSums::kFileName;
-  TRemoval removal{TUninstallOutcome::Removed, RemoveLoggedFiles(lines, LoadSums(sumsPath))};
+  const std::string sumsPath = dir + FileSums::kFileName;
+  Removal removal{UninstallOutcome::Removed, RemoveLoggedFiles(lines, LoadSums(sumsPath))};
   DeleteFileAt(logPath);
   DeleteFileAt(sumsPath);
   DeleteRunningFile(dir + "setup.exe", dir);
@@ -89,34 +89,34 @@ TRemoval RemoveInstallation(const std::string& programDir) {
   bool left = DirectoryExists(WithoutTrailingSlash(dir)) && removal.kept.empty();
   for (const std::string& line : lines) {
     std::string path;
-    const TLogRecord kind = TInstallLog::Classify(line, path);
-    if ((kind == TLogRecord::File || kind == TLogRecord::FileAndDir) && FileExists(path) &&
+    const LogRecord kind = InstallLog::Classify(line, path);
+    if ((kind == LogRecord::File || kind == LogRecord::FileAndDir) && FileExists(path) &&
         std::find(removal.kept.begin(), removal.kept.end(), path) == removal.kept.end())
       left = true;
   }
   if (left)
-    removal.outcome = TUninstallOutcome::SomeLeft;
+    removal.outcome = UninstallOutcome::SomeLeft;
   else if (!removal.kept.empty())
-    removal.outcome = TUninstallOutcome::KeptChanged;
+    removal.outcome = UninstallOutcome::KeptChanged;
   return removal;
 }
 
-std::string OutcomeMessage(TUninstallOutcome outcome) {
+std::string OutcomeMessage(UninstallOutcome outcome) {
   switch (outcome) {
-    case TUninstallOutcome::LogMissing:
+    case UninstallOutcome::LogMissing:
       return "ERROR - Setup Log File Missing!\r\nFiles must be removed manually.";
-    case TUninstallOutcome::Removed:
+    case UninstallOutcome::Removed:
       return "Application removed!";
-    case TUninstallOutcome::KeptChanged:
+    case UninstallOutcome::KeptChanged:
       return "Application removed!\r\nFiles you changed were kept:";
     default:
       return "Some files could not be removed!";
   }
 }
 
-std::string RemovalMessage(const TRemoval& removal) {
+std::string RemovalMessage(const Removal& removal) {
   std::string text = OutcomeMessage(removal.outcome);
-  if (removal.outcome == TUninstallOutcome::KeptChanged)
+  if (removal.outcome == UninstallOutcome::KeptChanged)
     for (const std::string& path : removal.kept) text += "\r\n" + path;
   return text;
 }

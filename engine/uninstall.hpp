@@ -11,13 +11,13 @@
 // record of sums knows is deleted only while it is as installed; changed
 // ones are the user's: they stay, with their folders, and are returned.
 std::vector<std::string> RemoveLoggedFiles(const std::vector<std::string>& lines,
-                                           const TFileSums& sums = {});
+                                           const FileSums& sums = {});
 
 // KeptChanged: removed, but for files the user changed (and their folders).
-enum class TUninstallOutcome { LogMissing, Removed, SomeLeft, KeptChanged };
+enum class UninstallOutcome { LogMissing, Removed, SomeLeft, KeptChanged };
 
-struct TRemoval {
-  TUninstallOutcome outcome;
+struct Removal {
+  UninstallOutcome outcome;
   std::vector<std::string> kept;  // files the user changed, left in place
 };
 
@@ -25,8 +25,8 @@ struct TRemoval {
 // record of sums and setup.exe there by full path, then the directory. A
 // running setup.exe is moved out to the parent directory (same volume) and
 // deleted at the next restart, so that it does not keep the directory alive.
-TRemoval RemoveInstallation(const std::string& programDir);
+Removal RemoveInstallation(const std::string& programDir);
 
-std::string OutcomeMessage(TUninstallOutcome outcome);
+std::string OutcomeMessage(UninstallOutcome outcome);
 // The result text of a removal, naming the files it kept.
-std::string RemovalMessage(const TRemoval& removal);
+std::string RemovalMessage(const Removal& removal);

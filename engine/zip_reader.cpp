@@ -170,7 +170,7 @@ bool ZipReader::Open(const std::string& path, uint64_t offset, uint64_t size) {
 }
 
 unsigned long ZipReader::Extract(const std::string& member, void* out, std::string& storedName,
-                                 const std::function<bool()>& keepGoing, TFileSum* sum) {
+                                 const std::function<bool()>& keepGoing, FileSum* sum) {
   if (!IsOpen()) return kUnreadable;
   const auto it = state_->members.find(FoldCase(member));
   if (it == state_->members.end()) return kNoMember;

@@ -47,7 +47,7 @@ class ZipReader {
   // a failed write. With sum, the size and SHA-256 of what was written go
   // there: no second read of the file.
   unsigned long Extract(const std::string& member, void* out, std::string& storedName,
-                        const std::function<bool()>& keepGoing = nullptr, TFileSum* sum = nullptr);
+                        const std::function<bool()>& keepGoing = nullptr, FileSum* sum = nullptr);
 
  private:
   struct State;

@@ -38,7 +38,7 @@ void TCompressStream::Encode(ByteReader& source, ByteWriter& dest, uint64_t coun
   const uint64_t totalPos = dest.Position();
   PutInt32(dest, 0);
   uint64_t total = 0;
-  TMatchTable matches;
+  MatchTable matches;
   while (count > 0) {
     const size_t n = source.Read(in_.data(), kMaxBlockSize < count ? kMaxBlockSize : count);
     if (n == 0) break;

@@ -81,11 +81,11 @@ inline uint32_t LeadingZeros16(uint32_t v) {
 
 }  // namespace
 
-TMatchTable::TMatchTable() : table_(new (std::nothrow) int16_t[kTableSize]) {
+MatchTable::MatchTable() : table_(new (std::nothrow) int16_t[kTableSize]) {
   if (!table_) throw ELzrw1KHCompressor("LZRW1KH : no memory for HASH table");
 }
 
-uint16_t CompressBlock(TMatchTable& table, const uint8_t* source, uint8_t* dest,
+uint16_t CompressBlock(MatchTable& table, const uint8_t* source, uint8_t* dest,
                        uint32_t sourceSize) {
   int16_t* const matches = table.Data();
   const uint32_t n = sourceSize;

@@ -26,9 +26,9 @@ class ELzrw1KHCompressor : public std::runtime_error {
 
 // The encoder's match table, owned by whoever encodes; its contents matter
 // only within one call. Throws ELzrw1KHCompressor when memory is short.
-class TMatchTable {
+class MatchTable {
  public:
-  TMatchTable();
+  MatchTable();
   int16_t* Data() { return table_.get(); }
 
  private:
@@ -38,7 +38,7 @@ class TMatchTable {
 // Encodes sourceSize (0..kMaxBlockSize) bytes of source into dest, which must
 // offer sourceSize + kCompressSlack bytes. Returns the encoded size, never
 // more than sourceSize + 1. One table serves one call at a time.
-uint16_t CompressBlock(TMatchTable& table, const uint8_t* source, uint8_t* dest,
+uint16_t CompressBlock(MatchTable& table, const uint8_t* source, uint8_t* dest,
                        uint32_t sourceSize);
 
 // Decodes one encoded block of sourceSize bytes into dest, which offers

@@ -121,7 +121,7 @@ class Builder {
     for (const FolderFile& f : files_) byPath_[FoldCase(f.rel)] = &f;
     const std::string setupExe = FindSetupExe();
     script_ = ReadScript();
-    TIniFile ini(script_);
+    IniFile ini(script_);
     LoadSetupRec(rec_, ini);
     std::vector<ZipSource> members = Members(ini);
     if (report_.Count(Severity::Error) > 0 || setupExe.empty()) {
@@ -254,7 +254,7 @@ class Builder {
     return found;
   }
 
-  std::vector<ZipSource> Members(const TIniFile& ini) {
+  std::vector<ZipSource> Members(const IniFile& ini) {
     std::map<std::string, std::pair<ZipSource, size_t>> members;  // by lower-case name
     std::map<const FolderFile*, bool> used;
     for (size_t n = 0; n < rec_.FileCount(); ++n) {

@@ -68,14 +68,14 @@ std::string PathKey(const std::string& path) {
 
 // The script, or an empty one (with an error) when it cannot be read as a
 // regular file within the size limit.
-TIniFile ReadScript(const std::string& path, Report& report, bool& unread) {
-  if (!IsFile(path)) return TIniFile("");
+IniFile ReadScript(const std::string& path, Report& report, bool& unread) {
+  if (!IsFile(path)) return IniFile("");
   try {
-    return TIniFile(ReadRegularFile(path, kMaxScriptBytes));
+    return IniFile(ReadRegularFile(path, kMaxScriptBytes));
   } catch (const std::exception& e) {
     report.Error("setup.ini", 0, "", e.what());
     unread = true;
-    return TIniFile("");
+    return IniFile("");
   }
 }
 
@@ -478,7 +478,7 @@ class Checker {
   const CheckOptions& opt_;
   Report& report_;
   bool scriptUnread_ = false;
-  TIniFile ini_;
+  IniFile ini_;
   TSetupRec rec_, expanded_;
   std::string instPath_;
   std::map<std::string, ZipMember> members_;   // by lower-case name

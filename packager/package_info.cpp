@@ -59,7 +59,7 @@ PackageInfo ReadPackageInfo(const std::string& dir) {
   RequireFile(dir, "setup.dat", "the archive of the application's files");
 
   const std::string script = PackageFile(dir, "setup.ini");
-  TIniFile ini(qpack::ReadRegularFile(script, qpack::kMaxScriptBytes));
+  IniFile ini(qpack::ReadRegularFile(script, qpack::kMaxScriptBytes));
   TSetupRec rec;
   LoadSetupRec(rec, ini);
   if (rec.AppName.empty()) throw PackageError(script + ": MAIN AppName: missing");

@@ -138,7 +138,7 @@ std::string CarriedAppName(const std::string& path) {
     if (std::fread(script.data(), 1, script.size(), o.file.get()) != script.size() ||
         Sha256Hex(script) != HexDigest(part.sha256))
       return "";
-    return TIniFile(script).ReadString("MAIN", "AppName", "");
+    return IniFile(script).ReadString("MAIN", "AppName", "");
   } catch (const std::exception&) {
     return "";
   }

@@ -87,7 +87,7 @@ size_t FindPathSwitch(const std::string& line) {
   return at == std::string::npos ? at : at + 1;
 }
 
-bool SetShortcuts(TRunSwitches& sw, const std::string& list) {
+bool SetShortcuts(RunSwitches& sw, const std::string& list) {
   sw.HasShortcuts = true;
   if (AsciiUpper(list) == "NONE") return true;
   size_t start = 0;
@@ -112,8 +112,8 @@ bool SetShortcuts(TRunSwitches& sw, const std::string& list) {
 
 }  // namespace
 
-TRunSwitches ParseSwitches(const std::string& commandLine) {
-  TRunSwitches sw;
+RunSwitches ParseSwitches(const std::string& commandLine) {
+  RunSwitches sw;
   std::string line = commandLine;
   if (const size_t d = FindPathSwitch(line); d != std::string::npos) {
     const bool quoted = line[d] == '"';

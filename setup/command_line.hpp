@@ -16,7 +16,7 @@ bool IsUninstallArgument(const std::vector<std::string>& args, std::string& name
 
 // The switches of unattended runs (any order, any letter case; "/D=" comes
 // last and takes the rest of the line, blanks included, unquoted).
-struct TRunSwitches {
+struct RunSwitches {
   bool Silent = false;    // /S: no window, no message box
   bool Progress = false;  // /SP: a small progress window, no questions
   std::string Path;       // /D=path
@@ -41,7 +41,7 @@ struct TRunSwitches {
 
 // Reads the switches after the program and an uninstall argument. Arguments
 // that do not start with "/" are left alone, as is "/U:" (install mode).
-TRunSwitches ParseSwitches(const std::string& commandLine);
+RunSwitches ParseSwitches(const std::string& commandLine);
 
 // "/?" or "--help" as the only argument asks for the usage text.
 bool IsHelpRequest(const std::string& commandLine);

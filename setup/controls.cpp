@@ -38,7 +38,7 @@ HFONT Fonts::BoldArial(int height) {
 }
 
 void LabelLayer::Add(const LabelLook& look) {
-  std::unique_ptr<TCustomLabel> label;
+  std::unique_ptr<CustomLabel> label;
   if (look.rotated) {
     auto r = std::make_unique<TRotateLabel>();
     r->SetEscapement(90);
@@ -57,7 +57,7 @@ void LabelLayer::Add(const LabelLook& look) {
   labels_[look.id] = std::move(label);
 }
 
-TCustomLabel* LabelLayer::Find(int id) {
+CustomLabel* LabelLayer::Find(int id) {
   auto it = labels_.find(id);
   return it == labels_.end() ? nullptr : it->second.get();
 }
@@ -65,7 +65,7 @@ TCustomLabel* LabelLayer::Find(int id) {
 void LabelLayer::FitToText(HWND parent, const std::vector<int>& ids) {
   WindowDC dc(parent);
   for (int id : ids) {
-    TCustomLabel* label = Find(id);
+    CustomLabel* label = Find(id);
     HWND h = GetDlgItem(parent, id);
     if (!label || !h) continue;
     RECT r;
@@ -74,7 +74,7 @@ void LabelLayer::FitToText(HWND parent, const std::vector<int>& ids) {
     label->Caption = ControlText(h);
     const int need = label->TextWidth(dc.Get()) + 2;
     if (need <= r.right - r.left) continue;
-    const int left = label->Alignment == TAlignment::taRightJustify ? r.right - need : r.left;
+    const int left = label->Alignment == TextAlignment::Right ? r.right - need : r.left;
     SetWindowPos(h, nullptr, left, r.top, need, r.bottom - r.top, SWP_NOZORDER);
   }
 }
@@ -101,7 +101,7 @@ bool LabelLayer::Paint(HWND parent, UINT msg, LPARAM lp, const std::function<voi
   return false;
 }
 
-void LabelLayer::PaintLabel(HDC dc, HWND control, TCustomLabel& label, const RECT& rc) {
+void LabelLayer::PaintLabel(HDC dc, HWND control, CustomLabel& label, const RECT& rc) {
   label.Caption = ControlText(control);
   label.Enabled = IsWindowEnabled(control) != FALSE;
   label.Paint(dc, rc);

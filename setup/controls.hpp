@@ -50,7 +50,7 @@ struct LabelLook {
   int height;
   bool underline;
   COLORREF color;
-  TAlignment align;
+  TextAlignment align;
 };
 
 // The owner-drawn labels (and frames) of one parent window. They are
@@ -60,7 +60,7 @@ class LabelLayer {
  public:
   void Add(const LabelLook& look);
   void AddFrame(int id) { frames_.push_back(id); }
-  TCustomLabel* Find(int id);
+  CustomLabel* Find(int id);
   // One-line labels grow to their text, right-aligned ones to the left.
   void FitToText(HWND parent, const std::vector<int>& ids);
   // The parent's painting: WM_PAINT draws backdrop (the parent's own face),
@@ -72,7 +72,7 @@ class LabelLayer {
   bool DrawItem(HWND parent, const DRAWITEMSTRUCT& dis, const std::function<void(HDC)>& backdrop);
 
  private:
-  static void PaintLabel(HDC dc, HWND control, TCustomLabel& label, const RECT& rc);
-  std::map<int, std::unique_ptr<TCustomLabel>> labels_;
+  static void PaintLabel(HDC dc, HWND control, CustomLabel& label, const RECT& rc);
+  std::map<int, std::unique_ptr<CustomLabel>> labels_;
   std::vector<int> frames_;
 };

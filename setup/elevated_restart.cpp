@@ -19,7 +19,7 @@ namespace {
 // everyone's folders. A run that will stop at once (a bad script or name,
 // the application running, no setup.dat or an unaccepted licence unattended,
 // no log to remove by) says so itself, without asking for rights first.
-bool NeedsMachineRights(const TRunSwitches& sw, const std::string& commandLine) {
+bool NeedsMachineRights(const RunSwitches& sw, const std::string& commandLine) {
   std::string name;
   if (IsUninstallArgument(SplitCommandLine(commandLine), name))
     return CheckRemovalStart(name) == RemovalStart::Ready &&
@@ -27,7 +27,7 @@ bool NeedsMachineRights(const TRunSwitches& sw, const std::string& commandLine) 
            InstalledScope(name, ProgramDir()) == InstallScope::Machine;
   const PackagePlace& package = Application::Package;
   if (sw.Unattended() && !UnattendedPackageProblem(package, sw.AcceptLicense).empty()) return false;
-  TPrivateProfile source(package.script);
+  PrivateProfile source(package.script);
   TSetupRec rec;
   std::string why;
   return CheckInstallStart(package.script, source, rec, why) == InstallStart::Ready &&
@@ -36,7 +36,7 @@ bool NeedsMachineRights(const TRunSwitches& sw, const std::string& commandLine) 
 
 // Ends the run before anything happened: a box, or the /LOG file (begun
 // afresh, as every run begins it).
-int Refuse(const TRunSwitches& sw, const std::string& text, int code) {
+int Refuse(const RunSwitches& sw, const std::string& text, int code) {
   if (sw.Unattended()) return RefuseUnattended(sw, text, code);
   ShowBox(nullptr, text, Application::Title, MB_OK);
   return code;
@@ -44,7 +44,7 @@ int Refuse(const TRunSwitches& sw, const std::string& text, int code) {
 
 }  // namespace
 
-bool RanElevatedCopy(const TRunSwitches& sw, const std::string& commandLine, int show,
+bool RanElevatedCopy(const RunSwitches& sw, const std::string& commandLine, int show,
                      int& exitCode) {
   // Cheap first: a run that may write everywhere asks nothing.
   const bool canWrite = CanWriteMachineEntries();

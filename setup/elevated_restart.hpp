@@ -9,5 +9,5 @@
 
 // True when this run was handed to an elevated copy (or could not be);
 // exitCode then says how the whole run ended.
-bool RanElevatedCopy(const TRunSwitches& switches, const std::string& commandLine, int show,
+bool RanElevatedCopy(const RunSwitches& switches, const std::string& commandLine, int show,
                      int& exitCode);

@@ -1,5 +1,6 @@
 // The licence window.
 #include "setup/license_window.hpp"
+#include "core/fixed_names.hpp"
 #include "widgets/window_text.hpp"
 
 #include "setup/control_ids.hpp"
@@ -22,8 +23,8 @@ HWND Child(HWND parent, const char* cls, const char* text, DWORD style, int x, i
 bool LicenseWindow::Create() {
   // Single fixed border with the system menu; placed, not centred. The
   // class keeps the name that tools know the window by.
-  if (!CreateFramed("TForm2", "License Agreement", WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 0,
-                    200, 108, kWidth, kHeight))
+  if (!CreateFramed(fixed_names::kLicenceWindowClass, "License Agreement",
+                    WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, 0, 200, 108, kWidth, kHeight))
     return false;
   const int stripTop = kHeight - kStrip;
   HFONT font = fonts_.Default.Get();

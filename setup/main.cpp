@@ -43,7 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     ShowBox(nullptr, UsageText(), "Setup", MB_OK);
     return 0;
   }
-  TRunSwitches switches = ParseSwitches(commandLine);
+  RunSwitches switches = ParseSwitches(commandLine);
   // A path with half a character would be taken as another path.
   if (!IsWholeUtf16(GetCommandLineW()))
     switches.Error = "The command line holds half a UTF-16 character; nothing was done.";

@@ -1,5 +1,6 @@
 // The main window.
 #include "setup/main_window.hpp"
+#include "core/fixed_names.hpp"
 #include "widgets/window_text.hpp"
 
 #include <commctrl.h>
@@ -38,8 +39,8 @@ const LayoutRow kStripControls[] = {
     {kStripProgress, "msctls_progress32", "", 0, 16, 317, 151, 13},
 };
 const LabelLook kFrameLooks[] = {
-    {kProductNotice, true, TTextStyle::tsNone, 11, false, kOrange, TAlignment::taLeftJustify},
-    {kStatusLabel, false, TTextStyle::tsNone, 12, false, kOrange, TAlignment::taCenter},
+    {kProductNotice, true, TTextStyle::tsNone, 11, false, kOrange, TextAlignment::Left},
+    {kStatusLabel, false, TTextStyle::tsNone, 12, false, kOrange, TextAlignment::Center},
 };
 
 // license.txt is UTF-8 or UTF-16 after a byte order mark, else in the ANSI
@@ -75,8 +76,9 @@ MainWindow::~MainWindow() {
 bool MainWindow::Create() {
   // Fixed dialog border, no caption buttons, centred on the screen. The
   // class keeps the name that tools know the window by.
-  return CreateFramed("TForm1", Application::Title.c_str(), WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN,
-                      WS_EX_DLGMODALFRAME, -1, -1, kClientWidth, kClientHeight);
+  return CreateFramed(fixed_names::kMainWindowClass, Application::Title.c_str(),
+                      WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME, -1, -1,
+                      kClientWidth, kClientHeight);
 }
 
 void MainWindow::CreateControls() {
@@ -114,7 +116,7 @@ void MainWindow::OnCreate() {
   if (ColorDepth() <= 8) labels_.Find(kProductNotice)->Font.Color = kFuchsia;
   Application::Title = "Setup";
   const std::string& script = Application::Package.script;
-  TPrivateProfile source(script);
+  PrivateProfile source(script);
   std::string why;
   switch (CheckInstallStart(script, source, setupRec_, why)) {
     case InstallStart::ScriptMissing:
@@ -133,7 +135,7 @@ void MainWindow::OnCreate() {
     case InstallStart::Ready:
       break;
   }
-  const TRunSwitches switches = ParseSwitches(Narrow(GetCommandLineW()));
+  const RunSwitches switches = ParseSwitches(Narrow(GetCommandLineW()));
   scope_ = ScopeOf(setupRec_, switches.CurrentUser, switches.AllUsers);
   PresetInstallPages();
   pages_.Add(startPage_);
@@ -275,7 +277,7 @@ void MainWindow::OnCommand(int id, int code) {
 
 void MainWindow::SetupClicked() {
   if (busy_) return;  // a second press while installing does nothing
-  TInstallOptions options = PackageOptions(Application::Package, folders_, scope_);
+  InstallOptions options = PackageOptions(Application::Package, folders_, scope_);
   optionsPage_.Capture(options);
   options.ToolPath = stored_.unzipTool.FileName();
   options.Fast = setupRec_.FastInstall;  // the script may opt in to the fast road
@@ -288,7 +290,7 @@ void MainWindow::SetupClicked() {
         quitCode = code;  // a quit request stops the installation like Cancel
         if (installer_) installer_->Cancel();
       });
-  TInstaller installer(setupRec_, options, log_, prompts, progress);
+  Installer installer(setupRec_, options, log_, prompts, progress);
   if (!installer.CheckDestination()) return;
 
   busy_ = true;
@@ -296,16 +298,15 @@ void MainWindow::SetupClicked() {
   // However Run ends: an error leaves the window open, and Cancel must then
   // close it rather than reach the installer that has gone.
   struct Forget {
-    TInstaller*& installer;
+    Installer*& installer;
     ~Forget() { installer = nullptr; }
   } forget{installer_};
   optionsPage_.Hide();
   ShowControls(hwnd_, {kStatusLabel, kFileProgress}, true);
   UpdateWindow(hwnd_);
-  try {
-    installer.Run();
-  } catch (const EEndProgram& end) {
-    EndProgram(end.exitCode);  // the stored files go with the window
+  installer.Run();
+  if (installer.EndsProgram()) {
+    EndProgram(0);  // the stored files go with the window
     return;
   }
   if (quitCode >= 0) exitCode_ = quitCode;
@@ -344,7 +345,7 @@ void MainWindow::PaintBackdrop(HDC dc) {
           1);
   background_->PaintMessage(dc);
   if (!onPage || pages_.Current().Frame().productMarks) {
-    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), fixed_names::kIconResource);
     DrawIconEx(dc, 40, 200, icon, 32, 32, 0, nullptr, DI_NORMAL);
   }
 }

@@ -22,7 +22,7 @@
 #include "widgets/gif_image.hpp"
 
 class LicenseWindow;
-class TInstaller;
+class Installer;
 
 // Posted once the main window is first shown.
 constexpr UINT WM_APP_FIRSTSHOWN = WM_APP + 1;
@@ -74,10 +74,10 @@ class MainWindow : public BaseWindow<MainWindow> {
   StoredForm stored_;
   std::unique_ptr<TGIFImage> background_;
   TSetupRec setupRec_;
-  TShellFolders folders_;
+  ShellFolders folders_;
   InstallScope scope_ = InstallScope::Machine;
   std::string uninstallName_;
-  TInstallLog log_;
+  InstallLog log_;
 
   Fonts fonts_;
   LabelLayer labels_;
@@ -88,10 +88,10 @@ class MainWindow : public BaseWindow<MainWindow> {
   PageList pages_;
   LicenseWindow* licenseWindow_ = nullptr;
 
-  bool onScreen_ = false;            // shown, and the licence taken
-  bool busy_ = false;                // installing or removing
-  TInstaller* installer_ = nullptr;  // while the installation runs
-  HWND lastFocus_ = nullptr;         // focus to give back on reactivation
+  bool onScreen_ = false;           // shown, and the licence taken
+  bool busy_ = false;               // installing or removing
+  Installer* installer_ = nullptr;  // while the installation runs
+  HWND lastFocus_ = nullptr;        // focus to give back on reactivation
   bool quitRequested_ = false;
   int exitCode_ = 0;
 };

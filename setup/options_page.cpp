@@ -36,7 +36,7 @@ const LayoutRow kControls[] = {
 const std::vector<int> kLabels = {kPathLabel,    kFolderLabel,      kShortcutsLabel, kAllUsersLabel,
                                   kStartUpLabel, kQuickLaunchLabel, kDesktopLabel,   kSendToLabel};
 
-LabelLook Navy(int id, TAlignment align = TAlignment::taLeftJustify) {
+LabelLook Navy(int id, TextAlignment align = TextAlignment::Left) {
   return {id, false, TTextStyle::tsNone, 12, false, kNavy, align};
 }
 
@@ -55,8 +55,8 @@ void OptionsPage::Create(const PageContext& context) {
     CreateControl(parent_, c, false,
                   c.id == kBrowseButton ? fonts.BoldArial(15) : fonts.Default.Get());
   for (int id : kLabels)
-    labels.Add(Navy(id, id == kStartUpLabel || id == kDesktopLabel ? TAlignment::taRightJustify
-                                                                   : TAlignment::taLeftJustify));
+    labels.Add(Navy(id, id == kStartUpLabel || id == kDesktopLabel ? TextAlignment::Right
+                                                                   : TextAlignment::Left));
   labels.AddFrame(kShortcutFrame);
   labels.FitToText(parent_, kLabels);
 }
@@ -69,7 +69,7 @@ PageFrame OptionsPage::Frame() const {
           .returnPresses = true};
 }
 
-void OptionsPage::Preset(const TSetupRec& rec, const TShellFolders& folders, InstallScope scope) {
+void OptionsPage::Preset(const TSetupRec& rec, const ShellFolders& folders, InstallScope scope) {
   SetText(Control(kPathEdit), rec.InstPath);
   SetText(Control(kFolderEdit), rec.FolderName);
   Check(Control(kStartUpBox), rec.RunOnStart);
@@ -96,7 +96,7 @@ void OptionsPage::SetVisible(bool visible) {
   ShowControls(parent_, all, visible);
 }
 
-void OptionsPage::Capture(TInstallOptions& options) const {
+void OptionsPage::Capture(InstallOptions& options) const {
   options.InstPath = ControlText(Control(kPathEdit));
   options.Folder = ControlText(Control(kFolderEdit));
   options.StartUp = Checked(Control(kStartUpBox));

@@ -18,9 +18,9 @@ class OptionsPage : public WizardPage {
   PageCommand HandleCommand(int id, int code) override;
   // The script's presets; the Quick Launch box is enabled only when that
   // folder is known; the folder list shows the existing program folders.
-  void Preset(const TSetupRec& rec, const TShellFolders& folders, InstallScope scope);
+  void Preset(const TSetupRec& rec, const ShellFolders& folders, InstallScope scope);
   // What the page says, for the installation.
-  void Capture(TInstallOptions& options) const;
+  void Capture(InstallOptions& options) const;
 
  private:
   void SetVisible(bool visible);

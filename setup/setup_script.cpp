@@ -41,7 +41,7 @@ std::vector<std::string> Strings(const std::wstring& list) {
 
 }  // namespace
 
-const TPrivateProfile::Section& TPrivateProfile::Load(const std::string& section) {
+const PrivateProfile::Section& PrivateProfile::Load(const std::string& section) {
   if (const auto it = sections_.find(section); it != sections_.end()) return it->second;
   Section& s = sections_[section];
   const std::wstring name = Wide(section), file = Wide(path_);
@@ -59,23 +59,23 @@ const TPrivateProfile::Section& TPrivateProfile::Load(const std::string& section
   return s;
 }
 
-std::string TPrivateProfile::ReadString(const std::string& section, const std::string& key,
-                                        const std::string& def) {
+std::string PrivateProfile::ReadString(const std::string& section, const std::string& key,
+                                       const std::string& def) {
   // Names the section list leaves out or spells otherwise go to the
   // platform one by one; the script's own keys are all plain names.
   if (key.empty() || key[0] == ';' || TrimProfileBlanks(key) != key) {
-    wchar_t buf[TIniFile::kValueBuffer];
+    wchar_t buf[IniFile::kValueBuffer];
     const DWORD n =
         GetPrivateProfileStringW(Wide(section).c_str(), Wide(key).c_str(), Wide(def).c_str(), buf,
-                                 TIniFile::kValueBuffer, Wide(path_).c_str());
+                                 IniFile::kValueBuffer, Wide(path_).c_str());
     return Narrow(std::wstring(buf, n));
   }
   const Section& s = Load(section);
   const auto it = s.find(AsciiLower(key));
-  return TIniFile::Answer(it != s.end() && it->second ? *it->second : def);
+  return IniFile::Answer(it != s.end() && it->second ? *it->second : def);
 }
 
-std::vector<std::string> TPrivateProfile::ReadKeys(const std::string& section) {
+std::vector<std::string> PrivateProfile::ReadKeys(const std::string& section) {
   // A full buffer comes back as its size less two: then it was too small.
   // Reading on with a larger one keeps a long file list from being cut
   // short silently (about 190 files fill 8,192 bytes of key names).
@@ -85,12 +85,12 @@ std::vector<std::string> TPrivateProfile::ReadKeys(const std::string& section) {
   }));
 }
 
-std::string TPrivateProfile::TextProblem() const {
+std::string PrivateProfile::TextProblem() const {
   std::string bytes;
   return ReadWholeFile(path_, bytes) ? MarkedTextProblem(bytes) : "";
 }
 
 void ReadSetupRec(TSetupRec& rec, const std::string& path) {
-  TPrivateProfile profile(path);
+  PrivateProfile profile(path);
   LoadSetupRec(rec, profile);
 }

@@ -8,9 +8,9 @@
 
 #include "engine/setup_rec.hpp"
 
-class TPrivateProfile : public TProfileSource {
+class PrivateProfile : public ProfileSource {
  public:
-  explicit TPrivateProfile(std::string path) : path_(std::move(path)) {}
+  explicit PrivateProfile(std::string path) : path_(std::move(path)) {}
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& def) override;
   std::vector<std::string> ReadKeys(const std::string& section) override;

@@ -1,6 +1,7 @@
 // Loading the stored files.
 #include "setup/stored_form.hpp"
 
+#include "core/fixed_names.hpp"
 #include "filestore/compress_stream.hpp"
 #include "shell/file_ops.hpp"
 #include "shell/wide_text.hpp"
@@ -53,10 +54,10 @@ StoredForm::StoredForm() {
     unzipTool.SetCompress(true);
     unzipTool.SetDisplayLabel("UnZip");
     unzipTool.SetExtension(".exe");
-    unzipTool.LoadFromResource(self, "FILESOURCE1");
+    unzipTool.LoadFromResource(self, fixed_names::kUnzipToolResource);
     uninstallBitmap.SetCompress(true);
     uninstallBitmap.SetExtension(".bmp");
-    uninstallBitmap.LoadFromResource(self, "IMGZIP3");
+    uninstallBitmap.LoadFromResource(self, fixed_names::kUninstallBitmapResource);
   }
   // The picture travels as a 4-byte length and the GIF bytes.
   HRSRC res = FindResourceW(self, L"GIFIMAGE1", MAKEINTRESOURCEW(10));

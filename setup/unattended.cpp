@@ -47,7 +47,7 @@ class RunLog {
 };
 
 // Every question gets its safe answer: create the path, abort at an error.
-class LoggedPrompts : public TPrompts {
+class LoggedPrompts : public Prompts {
  public:
   explicit LoggedPrompts(RunLog& log) : log_(log) {}
   void Message(const std::string& text) override { log_.Line(text); }
@@ -64,10 +64,10 @@ class LoggedPrompts : public TPrompts {
   RunLog& log_;
 };
 
-class LoggedProgress : public TProgress {
+class LoggedProgress : public InstallProgress {
  public:
   LoggedProgress(RunLog& log, ProgressWindow* window) : log_(log), window_(window) {}
-  TInstaller* installer = nullptr;
+  Installer* installer = nullptr;
 
   void Status(const std::string& text) override {
     log_.Line(text);
@@ -88,7 +88,7 @@ class LoggedProgress : public TProgress {
   ProgressWindow* window_;
 };
 
-std::unique_ptr<ProgressWindow> OpenWindow(const TRunSwitches& sw, const std::string& caption) {
+std::unique_ptr<ProgressWindow> OpenWindow(const RunSwitches& sw, const std::string& caption) {
   if (!sw.Progress) return nullptr;
   auto window = std::make_unique<ProgressWindow>();
   if (!window->Create(caption)) return nullptr;
@@ -100,14 +100,14 @@ int Refuse(RunLog& log, const std::string& text, int code) {
   return code;
 }
 
-int Install(const TRunSwitches& sw, RunLog& log) {
+int Install(const RunSwitches& sw, RunLog& log) {
   // Unattended runs read setup.dat in-process: the stored unzip tool is
   // never written out.
-  TShellFolders folders;
+  ShellFolders folders;
   for (const std::string& problem : ReadShellFolders(folders)) log.Line(problem);
   const PackagePlace& package = Application::Package;
   TSetupRec rec;
-  TPrivateProfile source(package.script);
+  PrivateProfile source(package.script);
   std::string why;
   const InstallStart start = CheckInstallStart(package.script, source, rec, why);
   if (start == InstallStart::ScriptMissing)
@@ -119,7 +119,7 @@ int Install(const TRunSwitches& sw, RunLog& log) {
   if (start == InstallStart::AppRunning)
     return Refuse(log, "The Application you are attempting to install is active.", kExitRunning);
 
-  TInstallOptions opt = PackageOptions(package, folders, ScopeOf(rec, sw.CurrentUser, sw.AllUsers));
+  InstallOptions opt = PackageOptions(package, folders, ScopeOf(rec, sw.CurrentUser, sw.AllUsers));
   opt.InstPath = !sw.Path.empty() ? sw.Path : DefaultInstallPath(rec, opt.Scope, folders);
   opt.Folder = sw.HasFolder ? sw.Folder : rec.FolderName;
   opt.StartUp = sw.HasShortcuts ? sw.StartUp : rec.RunOnStart;
@@ -135,35 +135,34 @@ int Install(const TRunSwitches& sw, RunLog& log) {
   const auto window = OpenWindow(sw, ShortString("Setup [" + rec.AppName + "]"));
   LoggedPrompts prompts(log);
   LoggedProgress progress(log, window.get());
-  TInstallLog installLog;
-  TInstaller installer(rec, opt, installLog, prompts, progress);
+  InstallLog installLog;
+  Installer installer(rec, opt, installLog, prompts, progress);
   progress.installer = &installer;
   if (!installer.CheckDestination())
-    return installer.Result() == TInstallResult::NoSpace ? kExitNoSpace : kExitBadInput;
+    return installer.Result() == InstallResult::NoSpace ? kExitNoSpace : kExitBadInput;
   // The error records setup.log keeps (a registry value, a shortcut, the
   // uninstaller's copy) reach the run's own log too.
   const auto copyErrors = [&] {
     for (const std::string& line : installLog.Lines())
       if (line.rfind(">Error", 0) == 0) log.Line(line.substr(1));
   };
-  try {
-    installer.Run();
-  } catch (const EEndProgram& end) {
-    copyErrors();
-    return end.reason == EEndProgram::kPathTooLong ? kExitPathTooLong : kExitBadInput;
-  }
+  installer.Run();
   copyErrors();
   switch (installer.Result()) {
-    case TInstallResult::Completed:
+    case InstallResult::Completed:
       return installer.RestartNeeded() ? kExitRestart : kExitDone;
-    case TInstallResult::Cancelled:
+    case InstallResult::Cancelled:
       return kExitCancelled;
+    case InstallResult::PathTooLong:
+      return kExitPathTooLong;
+    case InstallResult::ArchiveNotCopied:
+      return kExitBadInput;
     default:
       return kExitFileFailed;
   }
 }
 
-int Uninstall(const TRunSwitches& sw, const std::string& name, RunLog& log) {
+int Uninstall(const RunSwitches& sw, const std::string& name, RunLog& log) {
   switch (CheckRemovalStart(name)) {
     case RemovalStart::InvalidName:
       return Refuse(log, "Invalid argument \"/u:" + name + "\": it names no application.",
@@ -177,7 +176,7 @@ int Uninstall(const TRunSwitches& sw, const std::string& name, RunLog& log) {
   // Started elsewhere (the package's copy, say), there is no log to remove
   // by: the entries stay, so that the installed uninstaller still can.
   if (!FileExists(ProgramDir() + "setup.log"))
-    return Refuse(log, OutcomeMessage(TUninstallOutcome::LogMissing), kExitFileFailed);
+    return Refuse(log, OutcomeMessage(UninstallOutcome::LogMissing), kExitFileFailed);
   const auto window = OpenWindow(sw, "Uninstall " + name);
   // Cancel stops a removal only before it begins: half removed, an
   // application neither runs nor uninstalls. Once begun, Cancel is greyed.
@@ -191,11 +190,11 @@ int Uninstall(const TRunSwitches& sw, const std::string& name, RunLog& log) {
       window->Pump();
     }
   };
-  const TRemoval removal = RemoveApplication(name, ProgramDir(), step);
+  const Removal removal = RemoveApplication(name, ProgramDir(), step);
   log.Line(OutcomeMessage(removal.outcome));
   for (const std::string& path : removal.kept) log.Line(path);
-  return removal.outcome == TUninstallOutcome::Removed ||
-                 removal.outcome == TUninstallOutcome::KeptChanged
+  return removal.outcome == UninstallOutcome::Removed ||
+                 removal.outcome == UninstallOutcome::KeptChanged
              ? kExitDone
              : kExitFileFailed;
 }
@@ -207,12 +206,12 @@ void AddToRunLog(const std::string& path, const std::string& line) {
   log.Line(line);
 }
 
-int RefuseUnattended(const TRunSwitches& sw, const std::string& text, int code) {
+int RefuseUnattended(const RunSwitches& sw, const std::string& text, int code) {
   RunLog log(sw.LogFile);
   return Refuse(log, text, code);
 }
 
-int RunUnattended(const TRunSwitches& sw, const std::string& commandLine) {
+int RunUnattended(const RunSwitches& sw, const std::string& commandLine) {
   RunLog log(sw.LogFile);
   if (!sw.Error.empty()) return Refuse(log, sw.Error, kExitBadInput);
   try {

@@ -1,5 +1,6 @@
 // The uninstall panel and its buttons.
 #include "setup/uninstall_panel.hpp"
+#include "core/fixed_names.hpp"
 #include "widgets/window_text.hpp"
 
 #include "setup/control_ids.hpp"
@@ -18,15 +19,15 @@ const LayoutRow kLabels[] = {
      "Warning! This will remove this application from your system permanently.", kLabelStyle, 64,
      180, 276, 36},
 };
-const LayoutRow kProceed{kProceedButton, "TPanelButton", "Proceed", 0, 104, 218, 87, 25};
-const LayoutRow kAbort{kAbortButton, "TPanelButton", "Abort", 0, 214, 218, 87, 25};
+const LayoutRow kProceed{
+    kProceedButton, fixed_names::kPanelButtonClass, "Proceed", 0, 104, 218, 87, 25};
+const LayoutRow kAbort{kAbortButton, fixed_names::kPanelButtonClass, "Abort", 0, 214, 218, 87, 25};
 
 const LabelLook kLooks[] = {
-    {kPanelNotice, true, TTextStyle::tsNone, 15, false, kLime, TAlignment::taLeftJustify},
-    {kUninstallTitle, false, TTextStyle::tsRecessed, 16, false, kFuchsia,
-     TAlignment::taLeftJustify},
-    {kUninstallStatus, false, TTextStyle::tsRecessed, 32, false, kFuchsia, TAlignment::taCenter},
-    {kRemovalWarning, false, TTextStyle::tsNone, 12, false, kLime, TAlignment::taCenter},
+    {kPanelNotice, true, TTextStyle::tsNone, 15, false, kLime, TextAlignment::Left},
+    {kUninstallTitle, false, TTextStyle::tsRecessed, 16, false, kFuchsia, TextAlignment::Left},
+    {kUninstallStatus, false, TTextStyle::tsRecessed, 32, false, kFuchsia, TextAlignment::Center},
+    {kRemovalWarning, false, TTextStyle::tsNone, 12, false, kLime, TextAlignment::Center},
 };
 
 }  // namespace
@@ -83,8 +84,8 @@ void UninstallPanel::Create(const PageContext& context) {
   GetClientRect(context.parent, &rc);
   // A panel that cannot be made leaves the page empty; Escape still ends
   // the run.
-  if (!CreateOwnWindow("TUninstPanel", "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0, rc.right, rc.bottom,
-                       context.parent, kUninstallPanel, nullptr))
+  if (!CreateOwnWindow(fixed_names::kUninstallPanelClass, "", WS_CHILD | WS_CLIPCHILDREN, 0, 0, 0,
+                       rc.right, rc.bottom, context.parent, kUninstallPanel, nullptr))
     return;
   Fonts& fonts = context.fonts;
   for (const LayoutRow& c : kLabels) CreateControl(hwnd_, c, true, fonts.Default.Get());
@@ -140,7 +141,7 @@ void UninstallPanel::PaintBackdrop(HDC dc) {
     FillRect(dc, &rc, GetSysColorBrush(COLOR_BTNFACE));
   }
   // Image2: the icon, centred in 45 x 47 at 1, 188.
-  HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+  HICON icon = LoadIconW(GetModuleHandleW(nullptr), fixed_names::kIconResource);
   DrawIconEx(dc, 1 + (45 - 32) / 2, 188 + (47 - 32) / 2, icon, 32, 32, 0, nullptr, DI_NORMAL);
 }
 

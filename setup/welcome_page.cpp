@@ -13,8 +13,8 @@ const LayoutRow kControls[] = {
 };
 
 const LabelLook kLooks[] = {
-    {ids::kWelcomeLabel, false, TTextStyle::tsRecessed, 32, false, kOrange, TAlignment::taCenter},
-    {ids::kProceedLine, false, TTextStyle::tsNone, 12, true, kNavy, TAlignment::taCenter},
+    {ids::kWelcomeLabel, false, TTextStyle::tsRecessed, 32, false, kOrange, TextAlignment::Center},
+    {ids::kProceedLine, false, TTextStyle::tsNone, 12, true, kNavy, TextAlignment::Center},
 };
 
 }  // namespace

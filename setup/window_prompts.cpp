@@ -11,12 +11,12 @@ void WindowPrompts::Message(const std::string& text) {
   ShowBox(owner_, text, Application::Title, MB_OK);
 }
 
-TPrompts::Answer WindowPrompts::Question(const std::string& text) {
+Prompts::Answer WindowPrompts::Question(const std::string& text) {
   const int r = ShowBox(owner_, text, "Confirm", MB_YESNOCANCEL | MB_ICONQUESTION);
   return r == IDYES ? Yes : r == IDNO ? No : Cancel;
 }
 
-TPrompts::Answer WindowPrompts::AbortOrIgnore(const std::string& text) {
+Prompts::Answer WindowPrompts::AbortOrIgnore(const std::string& text) {
   return FileErrorBox::Ask(owner_, text, "Warning") == IDABORT ? Abort : Ignore;
 }
 

@@ -8,7 +8,7 @@
 
 #include "engine/progress.hpp"
 
-class WindowPrompts : public TPrompts {
+class WindowPrompts : public Prompts {
  public:
   explicit WindowPrompts(HWND owner) : owner_(owner) {}
   void Message(const std::string& text) override;
@@ -19,7 +19,7 @@ class WindowPrompts : public TPrompts {
   HWND owner_;
 };
 
-class WindowProgress : public TProgress {
+class WindowProgress : public InstallProgress {
  public:
   // handleInput takes one pending message (keys, clicks) as the message
   // loop would; onQuit runs when a quit request arrives meanwhile.

@@ -36,7 +36,7 @@ class FolderReader {
 
 }  // namespace
 
-std::vector<std::string> ReadShellFolders(TShellFolders& folders) {
+std::vector<std::string> ReadShellFolders(ShellFolders& folders) {
   std::vector<std::string> problems;
   FolderReader r(problems);
   TAccessRegistry& reg = r.reg;

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Where things go; empty when unknown.
-struct TShellFolders {
+struct ShellFolders {
   std::string DesktopDir, ProgramsDir, SendToDir, StartUpDir, QuickLaunchDir;
   std::string ProgramFilesDir;
   std::string LocalAppDataDir;  // the user's own programs go below it
@@ -18,7 +18,7 @@ struct TShellFolders {
 // their variables alone, except ProgramFilesDir, which says "can not open".
 // A value that is not text counts as missing; the errors for such values
 // ("Invalid data type for '...'") come back for the caller to show.
-std::vector<std::string> ReadShellFolders(TShellFolders& folders);
+std::vector<std::string> ReadShellFolders(ShellFolders& folders);
 std::string GetWindowsDir();
 // True when a mutex of that name already exists, in this session or (for
 // an install run as another account) in the Global namespace; otherwise

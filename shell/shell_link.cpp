@@ -13,7 +13,7 @@
 
 namespace {
 
-TShellLinkTexts g_texts;
+ShellLinkMessages g_texts;
 
 const char* const kFolderValues[] = {"",           "Desktop",  "Favorites", "Fonts",
                                      "Personal",   "Programs", "Recent",    "SendTo",
@@ -29,7 +29,7 @@ std::wstring Cut255(const std::string& s) {
 
 }  // namespace
 
-const TShellLinkTexts& ShellLinkTexts() { return g_texts; }
+const ShellLinkMessages& ShellLinkTexts() { return g_texts; }
 
 TShellLink::TShellLink() { SetLangType(TLangType::ltFrench); }
 

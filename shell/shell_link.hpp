@@ -35,10 +35,10 @@ enum class TShellFolder {
 };
 
 // The error texts, shared by every instance; the last language set wins.
-struct TShellLinkTexts {
+struct ShellLinkMessages {
   std::string CoCreateInstance, QueryInterface, WriteError, ReadError, NotFound;
 };
-const TShellLinkTexts& ShellLinkTexts();
+const ShellLinkMessages& ShellLinkTexts();
 
 class TShellLink {
  public:

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<uint8_t> data(std::istreambuf_iterator<char>(f), {});
-  gif::TPicture pic;
+  gif::Picture pic;
   if (gif::ParseGif(data.data(), data.size(), pic) == gif::ParseResult::NotGif) {
     std::fprintf(stderr, "gifdecode: %s is not a GIF file\n", argv[1]);
     return 1;

@@ -13,6 +13,8 @@
 
 #include "shell/wide_text.hpp"
 
+#include "core/fixed_names.hpp"
+
 struct WindowErrors {
   // Set by the program to show its errors; called with the window at fault.
   static inline std::function<void(HWND, const std::exception&)> Report;
@@ -73,7 +75,7 @@ class BaseWindow {
       wc.hInstance = inst;
       wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
       wc.hbrBackground = background;
-      wc.hIcon = LoadIconW(inst, L"MAINICON");
+      wc.hIcon = LoadIconW(inst, fixed_names::kIconResource);
       wc.lpszClassName = name.c_str();
       if (!RegisterClassExW(&wc)) return false;
     }

@@ -171,10 +171,10 @@ size_t DecodeLzw(Reader& r, uint8_t* out, size_t total, bool& ended, RowReporter
 }
 
 struct Parser {
-  Parser(Reader reader, TPicture& picture, const ProgressFn& fn)
+  Parser(Reader reader, Picture& picture, const ProgressFn& fn)
       : r(reader), pic(picture), progress(fn) {}
   Reader r;
-  TPicture& pic;
+  Picture& pic;
   const ProgressFn& progress;
   uint8_t control[6] = {};
   std::string comment;
@@ -345,9 +345,9 @@ struct Parser {
 
 }  // namespace
 
-ParseResult ParseGif(const uint8_t* data, size_t size, TPicture& picture,
+ParseResult ParseGif(const uint8_t* data, size_t size, Picture& picture,
                      const ProgressFn& progress) {
-  picture = TPicture{};
+  picture = Picture{};
   Parser parser(Reader{data, size, 0}, picture, progress);
   return parser.Run();
 }

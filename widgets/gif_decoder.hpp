@@ -43,7 +43,7 @@ struct TFrame {
   }
 };
 
-struct TPicture {
+struct Picture {
   int ScreenWidth = 0, ScreenHeight = 0;  // enlarged by frames that stick out
   int LoopCount = 1;                      // passes to play; 0 for ever
   int GlobalColorBits = 0;
@@ -61,7 +61,7 @@ enum class ParseResult {
   Cancelled,  // the progress handler said stop; the frames so far are kept
 };
 
-ParseResult ParseGif(const uint8_t* data, size_t size, TPicture& picture,
+ParseResult ParseGif(const uint8_t* data, size_t size, Picture& picture,
                      const ProgressFn& progress = nullptr);
 
 }  // namespace gif

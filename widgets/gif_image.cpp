@@ -76,7 +76,7 @@ void TGIFImage::Clear() {
                       static_cast<HGDIOBJ>(g.palette)})
       if (o) DeleteObject(o);
   gdi_.clear();
-  pic_ = gif::TPicture{};
+  pic_ = gif::Picture{};
   current_ = 1;
   loopsDone_ = 1;
   firstTick_ = true;
@@ -104,7 +104,7 @@ bool TGIFImage::SetFileName(const std::string& path) {
 bool TGIFImage::Parse(const uint8_t* data, size_t size) {
   Clear();
   data_.assign(data, data + size);
-  gif::TPicture pic;
+  gif::Picture pic;
   const gif::ParseResult r = gif::ParseGif(data_.data(), data_.size(), pic, OnProgress);
   if (r != gif::ParseResult::Ok) {
     // Failed or cancelled loads stay silent and empty: no frame is kept that

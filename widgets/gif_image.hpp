@@ -15,7 +15,7 @@
 
 class TGIFImage {
  public:
-  using TNotifyEvent = std::function<void(TGIFImage&)>;
+  using NotifyEvent = std::function<void(TGIFImage&)>;
 
   explicit TGIFImage(HWND parent);
   ~TGIFImage();
@@ -51,12 +51,12 @@ class TGIFImage {
   bool Visible() const { return visible_; }
 
   int FrameCount() const { return static_cast<int>(pic_.Frames.size()); }
-  const gif::TPicture& Picture() const { return pic_; }
+  const gif::Picture& Picture() const { return pic_; }
   bool Empty() const { return empty_; }
   int LoopsDone() const { return loopsDone_; }
   TTimerEx& Timer() { return timer_; }
 
-  TNotifyEvent OnChanging, OnChange, OnWrapAnimation;
+  NotifyEvent OnChanging, OnChange, OnWrapAnimation;
   gif::ProgressFn OnProgress;
 
   // Whether the parent may skip painting under the control.
@@ -88,7 +88,7 @@ class TGIFImage {
 
   HWND parent_;
   RECT bounds_{0, 0, 105, 105};
-  gif::TPicture pic_;
+  gif::Picture pic_;
   std::vector<FrameGdi> gdi_;
   std::vector<uint8_t> data_;
   std::string fileName_;

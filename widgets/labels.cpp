@@ -7,11 +7,11 @@
 
 namespace {
 
-UINT AlignFlags(TAlignment a) {
+UINT AlignFlags(TextAlignment a) {
   switch (a) {
-    case TAlignment::taRightJustify:
+    case TextAlignment::Right:
       return DT_RIGHT;
-    case TAlignment::taCenter:
+    case TextAlignment::Center:
       return DT_CENTER;
     default:
       return DT_LEFT;
@@ -40,7 +40,7 @@ RECT Moved(const RECT& rc, int d) {
 
 }  // namespace
 
-HFONT TCustomLabel::MakeFont(int escapement) const {
+HFONT CustomLabel::MakeFont(int escapement) const {
   LOGFONTW lf{};
   lf.lfHeight = -Font.Height;
   lf.lfWeight = Font.Bold ? FW_BOLD : FW_NORMAL;
@@ -51,7 +51,7 @@ HFONT TCustomLabel::MakeFont(int escapement) const {
   return CreateFontIndirectW(&lf);
 }
 
-SIZE TCustomLabel::TextExtent(HDC dc) const {
+SIZE CustomLabel::TextExtent(HDC dc) const {
   HFONT font = MakeFont();
   HGDIOBJ old = SelectObject(dc, font);
   SIZE ext{};
@@ -62,7 +62,7 @@ SIZE TCustomLabel::TextExtent(HDC dc) const {
   return ext;
 }
 
-void TCustomLabel::FillBack(HDC dc, const RECT& rc) const {
+void CustomLabel::FillBack(HDC dc, const RECT& rc) const {
   if (Transparent) return;
   HBRUSH b = CreateSolidBrush(Color);
   FillRect(dc, &rc, b);
@@ -141,8 +141,8 @@ void TRotateLabel::DrawPass(HDC dc, const RECT& rc, COLORREF color) const {
   int x = rc.left + t.dx;
   const int y = rc.top + t.dy;
   const int width = rc.right - rc.left;
-  if (!AutoSize && Alignment == TAlignment::taCenter) x += (width - t.w) / 2;
-  if (!AutoSize && Alignment == TAlignment::taRightJustify) x += width - t.w;
+  if (!AutoSize && Alignment == TextAlignment::Center) x += (width - t.w) / 2;
+  if (!AutoSize && Alignment == TextAlignment::Right) x += width - t.w;
   HFONT turned = MakeFont(escapement_ * 10);
   SelectObject(dc, turned);
   TextOutW(dc, x, y, caption.c_str(), static_cast<int>(caption.size()));

@@ -7,9 +7,9 @@
 #include <string>
 
 enum class TTextStyle { tsNone, tsRaised, tsRecessed };
-enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum class TextAlignment { Left, Right, Center };
 
-struct TFontSpec {
+struct FontSpec {
   std::string Name = "Arial";
   int Height = 12;  // character height in pixels
   bool Bold = false;
@@ -17,12 +17,12 @@ struct TFontSpec {
   COLORREF Color = RGB(0, 0, 0);
 };
 
-class TCustomLabel {
+class CustomLabel {
  public:
-  virtual ~TCustomLabel() = default;
+  virtual ~CustomLabel() = default;
   std::string Caption;
-  TFontSpec Font;
-  TAlignment Alignment = TAlignment::taLeftJustify;
+  FontSpec Font;
+  TextAlignment Alignment = TextAlignment::Left;
   bool AutoSize = false;
   bool WordWrap = false;
   bool Transparent = true;
@@ -41,7 +41,7 @@ class TCustomLabel {
   void FillBack(HDC dc, const RECT& rc) const;
 };
 
-class TEmbossLabel : public TCustomLabel {
+class TEmbossLabel : public CustomLabel {
  public:
   TTextStyle TextStyle = TTextStyle::tsRecessed;
   void Paint(HDC dc, const RECT& rc) const override;
@@ -49,7 +49,7 @@ class TEmbossLabel : public TCustomLabel {
   int TextHeight(HDC dc, int width) const;
 };
 
-class TRotateLabel : public TCustomLabel {
+class TRotateLabel : public CustomLabel {
  public:
   TRotateLabel() { TextStyle = TTextStyle::tsRaised; }
   TTextStyle TextStyle;

@@ -157,7 +157,7 @@ void TTimerEx::SetThreadPriority(TThreadPriority p) {
   if (threaded_) UpdateTimer();
 }
 
-void TTimerEx::SetOnTimer(TNotifyEvent handler) {
+void TTimerEx::SetOnTimer(NotifyEvent handler) {
   // The worker is parked first, so it never sees a handler half replaced.
   PauseWorker();
   onTimer_ = std::move(handler);
@@ -167,7 +167,7 @@ void TTimerEx::SetOnTimer(TNotifyEvent handler) {
 void TTimerEx::Timer() {
   if (!enabled_ || !onTimer_) return;
   // A copy: the handler may replace itself or destroy this timer.
-  const TNotifyEvent handler = onTimer_;
+  const NotifyEvent handler = onTimer_;
   handler(*this);
 }
 

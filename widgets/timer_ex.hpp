@@ -30,7 +30,7 @@ class EOutOfResources : public std::runtime_error {
 
 class TTimerEx {
  public:
-  using TNotifyEvent = std::function<void(TTimerEx&)>;
+  using NotifyEvent = std::function<void(TTimerEx&)>;
 
   TTimerEx();
   virtual ~TTimerEx();
@@ -47,7 +47,7 @@ class TTimerEx {
   void SetThreadPriority(TThreadPriority p);
   std::atomic<bool> ThreadSafe{false};  // the handler may run on the worker thread
   // Always restarts the timer, even with the same handler.
-  void SetOnTimer(TNotifyEvent handler);
+  void SetOnTimer(NotifyEvent handler);
 
   // Reports an exception that escaped OnTimer, on either tick path.
   static std::function<void(const std::exception&)> HandleException;
@@ -69,7 +69,7 @@ class TTimerEx {
   unsigned interval_ = 1000;
   bool threaded_ = true;
   TThreadPriority priority_ = TThreadPriority::tpNormal;
-  TNotifyEvent onTimer_;
+  NotifyEvent onTimer_;
 
   // Shared with the worker thread, which may outlive this object by the
   // moment it needs to notice that it must end.

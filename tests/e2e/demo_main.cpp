@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/fixed_names.hpp"
 #include "setup/control_ids.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/screenshot.hpp"
@@ -77,12 +78,12 @@ void Summarize(const std::string& instPath) {
 // the started application.
 bool WalkInstall(const std::string& exe, const std::string& tmp, std::string& instPath) {
   e2e::SetupProcess setup(exe, "", tmp);
-  if (HWND licence = setup.WaitForWindow("TForm2", 10000)) {
+  if (HWND licence = setup.WaitForWindow(fixed_names::kLicenceWindowClass, 10000)) {
     Shot(licence, "1-licence");
     e2e::PressButton(licence, IDOK);
     std::printf("licence: accepted\n");
   }
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   if (!main || !WaitForText(GetDlgItem(main, ids::kProceedLine),
                             "Click here to proceed or press ESC to abort!")) {
     std::printf("setup.exe showed no start page\n");
@@ -151,7 +152,7 @@ bool WalkUninstall(const std::string& tmp, const std::string& instPath) {
       "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Quorvane Notes", "UninstallString");
   std::printf("--- uninstall: %s\n", command.c_str());
   e2e::SetupProcess setup(command, tmp);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   if (!main) return false;
   HWND panel = GetDlgItem(main, ids::kUninstallPanel);
   e2e::MoveMouse(GetDlgItem(panel, ids::kProceedButton), 20, 12);

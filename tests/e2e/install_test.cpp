@@ -2,6 +2,7 @@
 // product, and one aborted at a file error.
 #include <gtest/gtest.h>
 
+#include "core/fixed_names.hpp"
 #include "setup/control_ids.hpp"
 #include "shell/shell_folders.hpp"
 #include "tests/e2e/driver.hpp"
@@ -14,7 +15,7 @@ using e2e::SetupProcess;
 
 namespace {
 
-TShellFolders folders;  // as the program reads them
+ShellFolders folders;  // as the program reads them
 
 const char kApp[] = "Quorvane Notes";
 
@@ -71,7 +72,7 @@ class Install : public ::testing::Test {
 
   // Start page, proceed to the options page. Returns the main window.
   HWND OptionsPage(SetupProcess& setup) {
-    HWND main = setup.WaitForWindow("TForm1");
+    HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
     if (!main) {
       if (HWND box = setup.FindWindow("#32770")) ADD_FAILURE() << e2e::MessageText(box);
       return nullptr;
@@ -132,7 +133,7 @@ class Install : public ::testing::Test {
   // Runs an uninstall command line, presses Proceed; returns the message.
   std::string Uninstall(const std::string& commandLine) {
     SetupProcess un(commandLine, tmp_);
-    HWND main = un.WaitForWindow("TForm1");
+    HWND main = un.WaitForWindow(fixed_names::kMainWindowClass);
     // How it ended tells a crash (0xC0000005 and the like) from a refusal.
     if (!main) return "<no window, exit " + std::to_string(un.WaitForExit(0)) + ">";
     HWND panel = GetDlgItem(main, ids::kUninstallPanel);

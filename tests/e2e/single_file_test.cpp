@@ -3,6 +3,7 @@
 // behind is the bare program, and nothing stays in the temporary folder.
 #include <gtest/gtest.h>
 
+#include "core/fixed_names.hpp"
 #include "setup/control_ids.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/wizard_steps.hpp"
@@ -23,12 +24,12 @@ TEST(SingleFile, InstallsThroughTheWizardFromAFolderOfItsOwn) {
   const std::string inst = root + "\\Quorvane Notes";
 
   SetupProcess setup(exe, "", tmp);
-  HWND licence = setup.WaitForWindow("TForm2");
+  HWND licence = setup.WaitForWindow(fixed_names::kLicenceWindowClass);
   ASSERT_NE(licence, nullptr);
   EXPECT_EQ(e2e::WindowText(GetDlgItem(licence, ids::kLicenseText)).substr(0, 20),
             ReadFile(HostPath(PRODUCT_FOLDER) + "\\license.txt").substr(0, 20));
   e2e::PressButton(licence, IDOK);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   for (int i = 0; i < 100 && e2e::WindowText(GetDlgItem(main, ids::kProceedLine)).empty(); ++i)
     Sleep(50);

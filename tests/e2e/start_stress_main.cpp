@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "core/fixed_names.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/win/win_test_util.hpp"
 
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     // Leaving scope terminates a process that is still running.
     e2e::SetupProcess setup(exe, uninstall ? "/u:StressApp" : "", tmp);
     const DWORD start = GetTickCount();
-    HWND window = setup.WaitForWindow(uninstall ? "TForm1" : "TForm2", 20000);
+    HWND window = setup.WaitForWindow(
+        uninstall ? fixed_names::kMainWindowClass : fixed_names::kLicenceWindowClass, 20000);
     const std::string trace = dir + "\\backtrace-" + std::to_string(i) + ".txt";
     if (!window) {
       const long code = setup.WaitForExit(0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/fixed_names.hpp"
 #include "setup/control_ids.hpp"
 #include "shell/shell_folders.hpp"
 #include "tests/e2e/driver.hpp"
@@ -15,7 +16,7 @@ using e2e::SetupProcess;
 
 namespace {
 
-TShellFolders folders;  // as the program reads them
+ShellFolders folders;  // as the program reads them
 
 const char kRunning[] =
     "The Application you are attempting to\r\n%sinstall is active. Please close all instances"
@@ -51,7 +52,9 @@ class StartUp : public ::testing::Test {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(e2e::WindowText(box), "Setup");
     EXPECT_EQ(e2e::MessageText(box), text);
-    EXPECT_EQ(setup.FindWindow("TForm1") ? IsWindowVisible(setup.FindWindow("TForm1")) : FALSE,
+    EXPECT_EQ(setup.FindWindow(fixed_names::kMainWindowClass)
+                  ? IsWindowVisible(setup.FindWindow(fixed_names::kMainWindowClass))
+                  : FALSE,
               FALSE);
     e2e::PressButton(box, IDOK);
     EXPECT_EQ(setup.WaitForExit(15000), exitCode);
@@ -83,7 +86,7 @@ TEST_F(StartUp, ScriptValuesShowInTheWindow) {
       "Folder\r\nRunOnStart=1\r\nOnDesktop=0\r\nOnQuickLaunch=Yes\r\nOnStartMenu=0x1\r\n");
 
   SetupProcess setup(exe_, "", tmp_);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   Shot(main, "start-page");
   EXPECT_EQ(e2e::WindowText(main), "Setup [Demo Product]");
@@ -179,7 +182,7 @@ TEST_F(StartUp, AFolderValueOfTheWrongTypeIsReportedAndTheWizardGoesOn) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(e2e::MessageText(box), "Invalid data type for 'SendTo'");
   e2e::Answer(box, IDOK);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(e2e::WindowText(main), "Setup [Wrong Type]");
   PostMessageA(main, WM_CLOSE, 0, 0);
@@ -189,7 +192,7 @@ TEST_F(StartUp, AFolderValueOfTheWrongTypeIsReportedAndTheWizardGoesOn) {
 TEST_F(StartUp, CapitalUStartsInstallMode) {
   Script("[MAIN]\nAppName=Upper\nOnQuickLaunch=1\n");
   SetupProcess setup(exe_, "/U:Upper", tmp_);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(e2e::WindowText(main), "Setup [Upper]");
   // Ticked from the script even where no Quick Launch folder enables it.
@@ -202,7 +205,7 @@ TEST_F(StartUp, CapitalUStartsInstallMode) {
 TEST_F(StartUp, UninstallNameWithABlankArrivesWhole) {
   Script("[MAIN]\nAppName=Never Read\n");
   SetupProcess setup(exe_, "\"/u:My App\" second", tmp_);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   Sleep(300);
   Shot(main, "uninstall-panel");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/fixed_names.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/win/win_test_util.hpp"
 
@@ -33,7 +34,7 @@ TEST(StoredFiles, AppearWhileTheWindowIsOpenAndGoWhenItCloses) {
     CloseHandle(h);
   }
   e2e::SetupProcess setup(dir + "\\setup.exe", "", tmp);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr) << "no main window";
   EXPECT_FALSE(Exists(stale));
 
@@ -66,7 +67,7 @@ TEST(StoredFiles, AppearWhileTheWindowIsOpenAndGoWhenItCloses) {
   GetClientRect(main, &rc);
   EXPECT_EQ(rc.right, 410);
   EXPECT_EQ(rc.bottom, 297);
-  HWND licence = setup.FindWindow("TForm2");
+  HWND licence = setup.FindWindow(fixed_names::kLicenceWindowClass);
   ASSERT_NE(licence, nullptr);
   EXPECT_FALSE(IsWindowVisible(licence));
 

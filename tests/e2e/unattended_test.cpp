@@ -42,7 +42,7 @@ class Unattended : public ::testing::Test {
     RegDeleteTreeA(
         HKEY_LOCAL_MACHINE,
         ("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + app_ + ".exe").c_str());
-    TShellFolders f;
+    ShellFolders f;
     ReadShellFolders(f);
     RemoveTree(f.ProgramsDir + "\\" + app_);
     DeleteFileA((f.DesktopDir + "\\" + app_ + ".lnk").c_str());
@@ -104,7 +104,7 @@ TEST_F(Unattended, SilentInstallThenQuietRemoval) {
             ReadFile(HostPath(PRODUCT_FOLDER) + "\\Data\\notes.dat"));
   EXPECT_TRUE(Exists(inst_ + "\\Docs\\readme.txt"));
   EXPECT_TRUE(Exists(inst_ + "\\setup.exe"));
-  TShellFolders f;
+  ShellFolders f;
   ReadShellFolders(f);
   EXPECT_TRUE(Exists(f.DesktopDir + "\\" + app_ + ".lnk"));  // the user's own: no /ALLUSERS
   // The same log as the wizard's, files in the script's order.
@@ -235,7 +235,7 @@ TEST_F(Unattended, TheUsersOwnInstallNeedsNoRightsAndAMachineWideOneAsksForThem)
   const std::string ok = "/S /ACCEPTLICENSE /SHORTCUTS=desktop /LOG=" + log;
   EXPECT_EQ(Run(ok + " /ALLUSERS /CURRENTUSER"), 1);
   ASSERT_EQ(Run(ok + " /CURRENTUSER", true), 0);
-  TShellFolders f;
+  ShellFolders f;
   ReadShellFolders(f);
   ASSERT_FALSE(f.LocalAppDataDir.empty());
   const std::string own = f.LocalAppDataDir + "\\Programs\\" + app_;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/fixed_names.hpp"
 #include "setup/control_ids.hpp"
 #include "shell/shell_folders.hpp"
 #include "tests/e2e/driver.hpp"
@@ -26,7 +27,7 @@ void Shot(HWND window, const char* name) {
 }
 
 TEST(UnicodeProduct, TheWizardShowsItsNamesAndTheRemovalTakesItAll) {
-  TShellFolders folders;
+  ShellFolders folders;
   ReadShellFolders(folders);
   const std::string root = ScratchDir("unicode");
   const std::string pkg = root + "\\Pakiet Łódź 東京", tmp = root + "\\tmp";
@@ -52,13 +53,13 @@ TEST(UnicodeProduct, TheWizardShowsItsNamesAndTheRemovalTakesItAll) {
   WriteFile(pkg + "\\license.txt", "\xEF\xBB\xBFUmowa licencyjna: Łódź, 東京.\r\n");
 
   SetupProcess setup(pkg + "\\setup.exe", "", tmp);
-  HWND licence = setup.WaitForWindow("TForm2");
+  HWND licence = setup.WaitForWindow(fixed_names::kLicenceWindowClass);
   ASSERT_NE(licence, nullptr);
   EXPECT_EQ(e2e::WindowText(GetDlgItem(licence, ids::kLicenseText)),
             "Umowa licencyjna: Łódź, 東京.\r\n");
   Shot(licence, "unicode-licence.bmp");
   e2e::PressButton(licence, IDOK);
-  HWND main = setup.WaitForWindow("TForm1");
+  HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   for (int i = 0; i < 100 && e2e::WindowText(GetDlgItem(main, ids::kProceedLine)).empty(); ++i)
     Sleep(50);
@@ -93,7 +94,7 @@ TEST(UnicodeProduct, TheWizardShowsItsNamesAndTheRemovalTakesItAll) {
 
   // Removal through the stored command and the panel.
   SetupProcess removal(RegValue(kUninstall, "UninstallString"), tmp);
-  HWND panel = removal.WaitForWindow("TForm1");
+  HWND panel = removal.WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(e2e::WindowText(panel), "Uninstall " + kApp);
   Shot(panel, "unicode-uninstall.bmp");

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/fixed_names.hpp"
 #include "setup/control_ids.hpp"
 #include "tests/e2e/driver.hpp"
 #include "tests/e2e/screenshot.hpp"
@@ -50,7 +51,7 @@ class Wizard : public ::testing::Test {
     EXPECT_EQ(setup.WaitForExit(10000), 0);
   }
   HWND GoToOptionsPage(SetupProcess& setup) {
-    HWND main = setup.WaitForWindow("TForm1");
+    HWND main = setup.WaitForWindow(fixed_names::kMainWindowClass);
     if (!main || !WaitForStartPage(main)) return nullptr;
     e2e::ClickControl(GetDlgItem(main, ids::kProceedLine));
     return main;
@@ -62,12 +63,12 @@ class Wizard : public ::testing::Test {
 TEST_F(Wizard, LicenceMustBeAcceptedBeforeTheStartPage) {
   WriteFile(dir_ + "\\license.txt", "LICENCE AGREEMENT\nLine two\n");
   auto setup = Start();
-  HWND licence = setup->WaitForWindow("TForm2");
+  HWND licence = setup->WaitForWindow(fixed_names::kLicenceWindowClass);
   ASSERT_NE(licence, nullptr);
   Shot(licence, "licence");
   EXPECT_EQ(e2e::WindowText(licence), "License Agreement");
   EXPECT_EQ(e2e::WindowText(GetDlgItem(licence, 200)), "LICENCE AGREEMENT\r\nLine two\r\n");
-  HWND main = setup->FindWindow("TForm1");
+  HWND main = setup->FindWindow(fixed_names::kMainWindowClass);
   EXPECT_FALSE(IsWindowEnabled(main));
   EXPECT_NE(e2e::WindowText(GetDlgItem(main, ids::kProceedLine)), kProceed);
   // The text box keeps Tab and Enter for itself, yet Tab leaves it and Enter
@@ -90,7 +91,7 @@ TEST_F(Wizard, RefusingOrClosingTheLicenceQuits) {
   WriteFile(dir_ + "\\license.txt", "terms");
   for (bool closeBox : {false, true}) {
     auto setup = Start();
-    HWND licence = setup->WaitForWindow("TForm2");
+    HWND licence = setup->WaitForWindow(fixed_names::kLicenceWindowClass);
     ASSERT_NE(licence, nullptr);
     if (closeBox)
       PostMessageA(licence, WM_CLOSE, 0, 0);
@@ -108,7 +109,7 @@ TEST_F(Wizard, UnreadableLicenceIsReportedAndTheWizardGoesOn) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(e2e::MessageText(box), "Can not load license.txt!");
   e2e::PressButton(box, IDOK);
-  HWND main = setup->WaitForWindow("TForm1");
+  HWND main = setup->WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   EXPECT_TRUE(WaitForStartPage(main));
   PostMessageA(main, WM_CLOSE, 0, 0);
@@ -118,10 +119,10 @@ TEST_F(Wizard, UnreadableLicenceIsReportedAndTheWizardGoesOn) {
 TEST_F(Wizard, NoLicenceInUninstallMode) {
   WriteFile(dir_ + "\\license.txt", "terms");
   auto setup = Start("/u:Wizard App");
-  HWND main = setup->WaitForWindow("TForm1");
+  HWND main = setup->WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   Sleep(500);
-  HWND licence = setup->FindWindow("TForm2");
+  HWND licence = setup->FindWindow(fixed_names::kLicenceWindowClass);
   EXPECT_FALSE(licence && IsWindowVisible(licence));
   EXPECT_TRUE(IsWindowEnabled(main));
   PostMessageA(main, WM_CLOSE, 0, 0);
@@ -130,7 +131,7 @@ TEST_F(Wizard, NoLicenceInUninstallMode) {
 
 TEST_F(Wizard, EscapeOnTheStartPageCancels) {
   auto setup = Start();
-  HWND main = setup->WaitForWindow("TForm1");
+  HWND main = setup->WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   ASSERT_TRUE(WaitForStartPage(main));
   Shot(main, "start-page-proceed");
@@ -251,7 +252,7 @@ TEST_F(Wizard, DirectoryPickerCreatesATypedDirectory) {
 
 TEST_F(Wizard, UninstallButtonsHighlightUnderTheMouse) {
   auto setup = Start("/u:Wizard App");
-  HWND main = setup->WaitForWindow("TForm1");
+  HWND main = setup->WaitForWindow(fixed_names::kMainWindowClass);
   ASSERT_NE(main, nullptr);
   HWND panel = GetDlgItem(main, ids::kUninstallPanel);
   HWND proceed = GetDlgItem(panel, ids::kProceedButton),

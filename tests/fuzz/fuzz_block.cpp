@@ -8,7 +8,7 @@
 using namespace filestore;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static TMatchTable table;
+  static MatchTable table;
   // Exact-size heap buffers so that ASan sees any stray access.
   const uint32_t cap = size ? 1 + data[0] * 129u : kMaxBlockSize;
   auto in = std::make_unique<uint8_t[]>(size);

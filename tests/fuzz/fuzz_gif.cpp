@@ -2,7 +2,7 @@
 #include "widgets/gif_decoder.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  gif::TPicture pic;
+  gif::Picture pic;
   int reports = 0;
   gif::ParseGif(data, size, pic, [&](int32_t done, int32_t total, int32_t) {
     if (done > total) __builtin_trap();

@@ -9,7 +9,7 @@
 #include "engine/setup_rec.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TIniFile ini(std::string(reinterpret_cast<const char*>(data), size));
+  IniFile ini(std::string(reinterpret_cast<const char*>(data), size));
   TSetupRec rec;
   LoadSetupRec(rec, ini);
   ExpandGroupDirs(rec, rec.InstPath, "C:\\WINDOWS");

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     return ok ? 0 : 1;
   }
   if (command == "switches" && args.size() == 1) {
-    const TRunSwitches sw = ParseSwitches("setup.exe " + args[0]);
+    const RunSwitches sw = ParseSwitches("setup.exe " + args[0]);
     std::cout << "silent=" << sw.Silent << "\nprogress=" << sw.Progress
               << "\naccept=" << sw.AcceptLicense << "\npath=" << sw.Path << "\nlog=" << sw.LogFile
               << "\ncurrentuser=" << sw.CurrentUser << "\nerror=" << sw.Error << "\n";

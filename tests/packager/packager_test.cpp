@@ -412,7 +412,7 @@ TEST(Commands, ShareOneParser) {
 }
 
 TEST(IniLines, CountAsAnEditorDoes) {
-  TIniFile ini("[MAIN]\r\n\r\nA=1\rB=2\n\nA=3\r\n[FILES]\n");
+  IniFile ini("[MAIN]\r\n\r\nA=1\rB=2\n\nA=3\r\n[FILES]\n");
   EXPECT_EQ(ini.LinesOf("main", "a"), (std::vector<size_t>{3, 6}));
   EXPECT_EQ(ini.LinesOf("MAIN", "B"), (std::vector<size_t>{4}));
   EXPECT_EQ(ini.SectionLine("FILES"), 7u);

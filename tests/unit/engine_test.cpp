@@ -14,7 +14,7 @@
 namespace {
 
 TEST(InstallLog, SavedWithCrLfAfterEveryLineAndReadBackFromAnyLineEnd) {
-  TInstallLog log;
+  InstallLog log;
   log.Add("Installing files...");
   log.Add(">>>> C:\\Program Files\\App\\app.exe");
   log.Add("");
@@ -24,59 +24,57 @@ TEST(InstallLog, SavedWithCrLfAfterEveryLineAndReadBackFromAnyLineEnd) {
             "C:\\Users\\me\\Desktop\\App.lnk\r\n");
   // In the ANSI code page (here Latin-1) as it always was where the text
   // fits; UTF-8 after a mark where it does not; both read back.
-  const TAnsiCodec latin1{[](const std::string& utf8, std::string& ansi) {
-                            ansi.clear();
-                            for (size_t i = 0; i < utf8.size(); ++i) {
-                              const auto c = static_cast<unsigned char>(utf8[i]);
-                              if (c < 0x80) {
-                                ansi += utf8[i];
-                              } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-                                ansi += static_cast<char>(
-                                    (c & 3) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-                              } else {
-                                return false;
-                              }
-                            }
-                            return true;
-                          },
-                          [](const std::string& ansi) {
-                            std::string utf8;
-                            for (const char c : ansi)
-                              AppendUtf8(utf8, static_cast<unsigned char>(c));
-                            return utf8;
-                          }};
+  const AnsiCodec latin1{[](const std::string& utf8, std::string& ansi) {
+                           ansi.clear();
+                           for (size_t i = 0; i < utf8.size(); ++i) {
+                             const auto c = static_cast<unsigned char>(utf8[i]);
+                             if (c < 0x80) {
+                               ansi += utf8[i];
+                             } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
+                               ansi += static_cast<char>(
+                                   (c & 3) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+                             } else {
+                               return false;
+                             }
+                           }
+                           return true;
+                         },
+                         [](const std::string& ansi) {
+                           std::string utf8;
+                           for (const char c : ansi)
+                             AppendUtf8(utf8, static_cast<unsigned char>(c));
+                           return utf8;
+                         }};
   EXPECT_EQ(log.FileBytes(latin1), log.Text());
-  EXPECT_EQ(TInstallLog::LinesOfFile(log.FileBytes(latin1), latin1), log.Lines());
+  EXPECT_EQ(InstallLog::LinesOfFile(log.FileBytes(latin1), latin1), log.Lines());
   log.Add(">>>> C:\\Café\\x");  // fits
   EXPECT_NE(log.FileBytes(latin1).find(">>>> C:\\Caf\xE9\\x\r\n"), std::string::npos);
   log.Add(">>>> C:\\Łódź\\x");  // Łódź does not
   const std::string bytes = log.FileBytes(latin1);
   EXPECT_EQ(bytes, "\xEF\xBB\xBF" + log.Text());
-  EXPECT_EQ(TInstallLog::LinesOfFile(bytes, latin1), log.Lines());
+  EXPECT_EQ(InstallLog::LinesOfFile(bytes, latin1), log.Lines());
 
-  EXPECT_EQ(TInstallLog::SplitLines("a\rb\nc\r\nd"),
-            (std::vector<std::string>{"a", "b", "c", "d"}));
-  EXPECT_EQ(TInstallLog::SplitLines("a\r\n\r\nb\n\n"),
-            (std::vector<std::string>{"a", "", "b", ""}));
+  EXPECT_EQ(InstallLog::SplitLines("a\rb\nc\r\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(InstallLog::SplitLines("a\r\n\r\nb\n\n"), (std::vector<std::string>{"a", "", "b", ""}));
 }
 
 TEST(InstallLog, RecordLinesAreToldByTheirExactMarks) {
   std::string path;
-  EXPECT_EQ(TInstallLog::Classify(">>>> C:\\a b\\c.txt", path), TLogRecord::FileAndDir);
+  EXPECT_EQ(InstallLog::Classify(">>>> C:\\a b\\c.txt", path), LogRecord::FileAndDir);
   EXPECT_EQ(path, "C:\\a b\\c.txt");
-  EXPECT_EQ(TInstallLog::Classify(">> C:\\d.lnk", path), TLogRecord::File);
+  EXPECT_EQ(InstallLog::Classify(">> C:\\d.lnk", path), LogRecord::File);
   EXPECT_EQ(path, "C:\\d.lnk");
-  EXPECT_EQ(TInstallLog::Classify(">>>>C:\\x", path), TLogRecord::None);  // no space
-  EXPECT_EQ(TInstallLog::Classify(">>> C:\\x", path), TLogRecord::None);
-  EXPECT_EQ(TInstallLog::Classify(">Error - Can not write: Path", path), TLogRecord::None);
-  EXPECT_EQ(TInstallLog::Classify(" >> C:\\x", path), TLogRecord::None);
+  EXPECT_EQ(InstallLog::Classify(">>>>C:\\x", path), LogRecord::None);  // no space
+  EXPECT_EQ(InstallLog::Classify(">>> C:\\x", path), LogRecord::None);
+  EXPECT_EQ(InstallLog::Classify(">Error - Can not write: Path", path), LogRecord::None);
+  EXPECT_EQ(InstallLog::Classify(" >> C:\\x", path), LogRecord::None);
   // A folder made for files: the described reading removes just it, too.
-  EXPECT_EQ(TInstallLog::Classify(">>>> C:\\App\\locale\\", path), TLogRecord::Folder);
+  EXPECT_EQ(InstallLog::Classify(">>>> C:\\App\\locale\\", path), LogRecord::Folder);
   EXPECT_EQ(path, "C:\\App\\locale");
 }
 
 TEST(InstallLog, AnEarlierLogsRecordsThatTheNewOneLacksAreKeptOnce) {
-  TInstallLog log;
+  InstallLog log;
   log.Add("Installing files...");
   log.Add(">>>> C:\\App\\app.exe");
   log.Add(">> C:\\Desktop\\App.lnk");

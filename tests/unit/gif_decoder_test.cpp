@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 using namespace gifbuild;
 using gif::ParseGif;
 using gif::ParseResult;
-using gif::TPicture;
+using gif::Picture;
 
 namespace {
 
-TPicture Parse(const std::string& bytes, ParseResult expect = ParseResult::Ok) {
-  TPicture pic;
+Picture Parse(const std::string& bytes, ParseResult expect = ParseResult::Ok) {
+  Picture pic;
   EXPECT_EQ(ParseGif(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pic), expect);
   return pic;
 }
@@ -31,7 +31,7 @@ TPicture Parse(const std::string& bytes, ParseResult expect = ParseResult::Ok) {
 TEST(GifParse, RejectsWhatIsNotAGif) {
   Parse("", ParseResult::NotGif);
   Parse("GIX89a", ParseResult::NotGif);
-  TPicture pic = Parse("GIF;");
+  Picture pic = Parse("GIF;");
   EXPECT_TRUE(pic.Frames.empty());
   pic = Parse(Header(4, 4) + ";");
   EXPECT_TRUE(pic.Frames.empty());
@@ -40,8 +40,8 @@ TEST(GifParse, RejectsWhatIsNotAGif) {
 
 TEST(GifParse, ControlExtensionAppliesToTheNextImageOnly) {
   const std::vector<int> px = {0, 1, 2, 3};
-  TPicture pic = Parse(Header(2, 2) + Control(5, 7, true, 3) + Comment("first") +
-                       Comment("second") + Image(0, 0, 2, 2, px) + Image(0, 0, 2, 2, px) + ";");
+  Picture pic = Parse(Header(2, 2) + Control(5, 7, true, 3) + Comment("first") + Comment("second") +
+                      Image(0, 0, 2, 2, px) + Image(0, 0, 2, 2, px) + ";");
   ASSERT_EQ(pic.Frames.size(), 2u);
   const gif::TFrame& a = pic.Frames[0];
   EXPECT_EQ(a.Disposal, 2);  // 5 counts as 2
@@ -59,7 +59,7 @@ TEST(GifParse, ControlExtensionAppliesToTheNextImageOnly) {
 }
 
 TEST(GifParse, LoopCountAndScreenGrowth) {
-  TPicture pic =
+  Picture pic =
       Parse(Header(50, 10) + Netscape(0) + Image(10, 5, 100, 1, std::vector<int>(100, 1)) + ";");
   EXPECT_EQ(pic.LoopCount, 0);
   EXPECT_EQ(pic.ScreenWidth, 110);
@@ -70,7 +70,7 @@ TEST(GifParse, LoopCountAndScreenGrowth) {
 
 TEST(GifParse, InterlacedRowsAndMissingPixels) {
   // Three rows: pass 1 fills row 0, pass 3 row 2, pass 4 row 1.
-  TPicture pic = Parse(Header(1, 3) + Image(0, 0, 1, 3, {1, 2, 3}, true) + ";");
+  Picture pic = Parse(Header(1, 3) + Image(0, 0, 1, 3, {1, 2, 3}, true) + ";");
   ASSERT_EQ(pic.Frames.size(), 1u);
   EXPECT_EQ(pic.Frames[0].Pixel(0, 0), 1);
   EXPECT_EQ(pic.Frames[0].Pixel(0, 2), 2);
@@ -85,7 +85,7 @@ TEST(GifParse, InterlacedRowsAndMissingPixels) {
 
 TEST(GifParse, UnknownBlocksEndTheParseKeepingFrames) {
   const std::string img = Image(0, 0, 1, 1, {2});
-  TPicture pic = Parse(Header(1, 1) + img + "\x21\x77\x00" + img + ";");
+  Picture pic = Parse(Header(1, 1) + img + "\x21\x77\x00" + img + ";");
   EXPECT_EQ(pic.Frames.size(), 1u);
   pic = Parse(Header(1, 1) + img + "\x99" + img);
   EXPECT_EQ(pic.Frames.size(), 1u);
@@ -100,7 +100,7 @@ TEST(GifParse, EveryTruncationIsSafe) {
                            Image(2, 2, 4, 4, std::vector<int>(16, 2)) + ";";
   const size_t frames = Parse(full).Frames.size();
   for (size_t n = 0; n < full.size(); ++n) {
-    TPicture pic;
+    Picture pic;
     ParseGif(reinterpret_cast<const uint8_t*>(full.data()), n, pic);
     EXPECT_LE(pic.Frames.size(), frames);
   }
@@ -110,7 +110,7 @@ TEST(GifParse, ProgressReportsRowsOfLargeImagesAndCanCancel) {
   const std::string big =
       Header(400, 300) + Image(0, 0, 400, 300, std::vector<int>(120000, 1)) + ";";
   std::vector<int32_t> reports;
-  TPicture pic;
+  Picture pic;
   auto keep = [&](int32_t done, int32_t total, int32_t pct) {
     EXPECT_LE(done, total);
     EXPECT_EQ(pct, static_cast<int32_t>((int64_t{done} * 100 + total / 2) / total));
@@ -199,7 +199,7 @@ void CompareWithGiflib(const std::string& path) {
   SCOPED_TRACE(path);
   std::ifstream f(path, std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(f), {});
-  TPicture pic;
+  Picture pic;
   const ParseResult result =
       ParseGif(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pic);
   std::vector<Reference> ref;
@@ -290,7 +290,7 @@ TEST(GifVsGiflib, ImagesImageMagickMakes) {
   std::ifstream f(d + "/interlaced.gif", std::ios::binary);
   const std::string bytes(std::istreambuf_iterator<char>(f), {});
   for (size_t n = 0; n < bytes.size(); n += 7) {
-    TPicture pic;
+    Picture pic;
     ParseGif(reinterpret_cast<const uint8_t*>(bytes.data()), n, pic);
   }
   fs::remove_all(dir);

@@ -18,7 +18,7 @@ class Codec : public ::testing::Test {
  protected:
   static std::vector<uint8_t> Encode(const std::vector<uint8_t>& in) {
     std::vector<uint8_t> out(in.size() + kCompressSlack);
-    TMatchTable table;
+    MatchTable table;
     uint16_t n = CompressBlock(table, in.data(), out.data(), static_cast<uint32_t>(in.size()));
     out.resize(n);
     return out;

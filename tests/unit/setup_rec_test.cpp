@@ -16,7 +16,7 @@
 namespace {
 
 TSetupRec Read(const std::string& script) {
-  TIniFile ini(script);
+  IniFile ini(script);
   TSetupRec rec;
   LoadSetupRec(rec, ini);
   return rec;
@@ -62,7 +62,7 @@ TEST(NumberSyntax, AcceptsDecimalAndHexOnly) {
 }
 
 TEST(LineList, GetSetFollowTheFirstMatchingKey) {
-  TLineList l;
+  LineList l;
   l.Set("Name0", "a");
   l.Set("name0", "b");  // replaces, keeps one line
   l.Set("Dir0", "x=y");
@@ -158,7 +158,7 @@ TEST(Macros, GroupDirsExpandOnlyMacrosWrittenInSmallLetters) {
 }
 
 TEST(IniFile, ReadsAsTheProfileCallsDo) {
-  TIniFile ini(
+  IniFile ini(
       "\xEF\xBB\xBF[ Main ] junk\r;c=1\r\n  Key  =  \"quoted\"  \n"
       "a=b=c\nnoequals\nKey=second\nq='x\"\nsq='y'\nemp=\n[NoClose\nlate=1\n[MAIN]\nother=2\n");
   EXPECT_EQ(ini.ReadString("MAIN", "key", "d"), "quoted");
@@ -174,7 +174,7 @@ TEST(IniFile, ReadsAsTheProfileCallsDo) {
             (std::vector<std::string>{"Key", "a", "Key", "q", "sq", "emp", "late"}));
   EXPECT_TRUE(ini.ReadKeys("none").empty());
   EXPECT_EQ(ini.ReadString("main", "a", "").size(), 3u);
-  TIniFile big("[S]\nk=" + std::string(2000, 'v') + "\n");
+  IniFile big("[S]\nk=" + std::string(2000, 'v') + "\n");
   EXPECT_EQ(big.ReadString("S", "k", ""), std::string(1023, 'v'));
 }
 
@@ -228,7 +228,7 @@ TEST(Switches, TheReadmeTablesAreThoseOfTheProgram) {
 }  // namespace
 
 TEST(Switches, UnattendedRunsReadTheirSwitchesAndTheRestOfTheLineAsPath) {
-  TRunSwitches sw = ParseSwitches(
+  RunSwitches sw = ParseSwitches(
       "\"C:\\x\\setup.exe\" /s /Folder=\"My Apps\" /SHORTCUTS=desktop,SendTo /allusers /NOLAUNCH "
       "/LOG=C:\\log.txt /AcceptLicense /D=C:\\Some Dir\\App  ");
   EXPECT_EQ(sw.Error, "");
@@ -272,8 +272,8 @@ TEST(Switches, TheElevatedCopyGetsTheSameRun) {
   const std::string removal = "setup.exe \"/u:My App\" /SP";
   EXPECT_EQ(ElevatedArguments(removal), "\"/u:My App\" /ELEVATED /SP");
   for (const std::string& line : {install, removal}) {
-    const TRunSwitches before = ParseSwitches(line);
-    const TRunSwitches after = ParseSwitches("setup.exe " + ElevatedArguments(line));
+    const RunSwitches before = ParseSwitches(line);
+    const RunSwitches after = ParseSwitches("setup.exe " + ElevatedArguments(line));
     EXPECT_TRUE(after.Elevated && !before.Elevated);
     EXPECT_EQ(after.Error, "");
     EXPECT_EQ(after.Path, before.Path);

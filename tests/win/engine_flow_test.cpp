@@ -17,7 +17,7 @@ using namespace wintest;
 
 namespace {
 
-class ScriptedPrompts : public TPrompts {
+class ScriptedPrompts : public Prompts {
  public:
   std::vector<std::string> shown;
   std::vector<Answer> answers;  // taken in turn; then Yes to questions, Abort to errors
@@ -36,7 +36,7 @@ class ScriptedPrompts : public TPrompts {
   }
 };
 
-class RecordingProgress : public TProgress {
+class RecordingProgress : public InstallProgress {
  public:
   std::vector<std::string> status;
   std::function<void()> onInput;  // a click that arrives while files install
@@ -84,8 +84,8 @@ class Engine : public ::testing::Test {
     RemoveTree(dir_);
   }
 
-  TExtractor Extractor(const std::string& tool) {
-    TExtractor x(ArchivePlace{src_ + "\\setup.dat"}, tool, prompts_, progress_, log_);
+  Extractor MakeExtractor(const std::string& tool) {
+    Extractor x(ArchivePlace{src_ + "\\setup.dat"}, tool, prompts_, progress_, log_);
     x.PrepareArchive();
     return x;
   }
@@ -93,7 +93,7 @@ class Engine : public ::testing::Test {
   std::string dir_, src_, target_;
   ScriptedPrompts prompts_;
   RecordingProgress progress_;
-  TInstallLog log_;
+  InstallLog log_;
 };
 
 TEST_F(Engine, BothRoadsReadTheArchiveWhereItLiesInsideAnotherFile) {
@@ -106,7 +106,7 @@ TEST_F(Engine, BothRoadsReadTheArchiveWhereItLiesInsideAnotherFile) {
   WriteFile(dir_ + "\\tool\\setup.dat", "someone else's");  // the folder is shared
   ASSERT_TRUE(CopyFileA(HostPath(UNZIP_EXE).c_str(), tool.c_str(), FALSE));
   for (const bool inProcess : {false, true}) {
-    TExtractor x(inside, inProcess ? "" : tool, prompts_, progress_, log_, inProcess);
+    Extractor x(inside, inProcess ? "" : tool, prompts_, progress_, log_, inProcess);
     x.PrepareArchive();
     const std::string out = target_ + (inProcess ? "\\fast" : "\\paced");
     CreateDirectoryA(out.c_str(), nullptr);
@@ -124,7 +124,7 @@ TEST_F(Engine, AFailedExtractionLeavesTheOldFileAndNothingElse) {
   WriteFile(target_ + "\\good.txt", "old good");
   CreateDirectoryA((target_ + "\\taken").c_str(), nullptr);
   CreateDirectoryA((target_ + "\\taken\\good.txt").c_str(), nullptr);
-  TExtractor x = Extractor(HostPath(UNZIP_EXE));
+  Extractor x = MakeExtractor(HostPath(UNZIP_EXE));
 
   EXPECT_FALSE(x.ExtractFile("damaged.txt", target_));  // a CRC error
   EXPECT_EQ(x.LastErrorText(), "Error 2");
@@ -167,7 +167,7 @@ TEST_F(Engine, OnlyAToolThatStallsIsEnded) {
     SCOPED_TRACE(c.mode);
     WriteFile(src_ + "\\setup.dat", c.mode);
     WriteFile(target_ + "\\slow.bin", "old");
-    TExtractor x = Extractor(HostPath(FAKE_UNZIP_EXE));
+    Extractor x = MakeExtractor(HostPath(FAKE_UNZIP_EXE));
     x.StallLimitMs = 500;  // the tool writes for 1.5 s in all when it grows
     const DWORD start = GetTickCount();
     EXPECT_EQ(x.ExtractFile("slow.bin", target_), c.ok);
@@ -187,8 +187,8 @@ TEST_F(Engine, OnlyAToolThatStallsIsEnded) {
 TEST_F(Engine, TheFastRoadReadsTheArchiveInProcess) {
   WriteFile(target_ + "\\damaged.txt", "old bytes");
   CreateDirectoryA((target_ + "\\sub").c_str(), nullptr);
-  TExtractor x(ArchivePlace{src_ + "\\setup.dat"}, "", prompts_, progress_, log_,
-               true);  // no tool at all
+  Extractor x(ArchivePlace{src_ + "\\setup.dat"}, "", prompts_, progress_, log_,
+              true);  // no tool at all
   x.PrepareArchive();
   // The unzip tool's codes, so that both roads say the same.
   EXPECT_FALSE(x.ExtractFile("damaged.txt", target_));
@@ -229,7 +229,7 @@ class Sequence : public Engine {
     opt_.Folder = "Folder";
     opt_.ProgramPath = src_ + "\\setup.exe";
     opt_.ToolPath = HostPath(UNZIP_EXE);
-    TShellFolders& f = opt_.Folders;
+    ShellFolders& f = opt_.Folders;
     int n = 0;
     for (std::string* folder : {&f.ProgramsDir, &f.DesktopDir, &f.StartUpDir, &f.SendToDir}) {
       *folder = dir_ + "\\shell" + std::to_string(n++);
@@ -264,7 +264,7 @@ class Sequence : public Engine {
 
   std::string app_, inst_;
   TSetupRec rec_;
-  TInstallOptions opt_;
+  InstallOptions opt_;
 };
 
 TEST_F(Engine, AnInstallationOfTheEarlierAnsiProgramIsRemovedCompletely) {
@@ -277,24 +277,24 @@ TEST_F(Engine, AnInstallationOfTheEarlierAnsiProgramIsRemovedCompletely) {
   const std::string ansiInst = target_ + "\\Caf\xE9 App";
   WriteFile(inst + "\\setup.log",
             "Installing files...\r\n>>>> " + ansiInst + "\\R\xE9sum\xE9\\na\xEFve.txt\r\n");
-  EXPECT_EQ(RemoveInstallation(inst).outcome, TUninstallOutcome::Removed);
+  EXPECT_EQ(RemoveInstallation(inst).outcome, UninstallOutcome::Removed);
   EXPECT_FALSE(Exists(inst));
 }
 
 TEST_F(Sequence, DestinationChecks) {
   {
-    TInstallOptions none = opt_;
+    InstallOptions none = opt_;
     none.InstPath = "";
-    EXPECT_FALSE(TInstaller(rec_, none, log_, prompts_, progress_).CheckDestination());
+    EXPECT_FALSE(Installer(rec_, none, log_, prompts_, progress_).CheckDestination());
   }
   rec_.DiskSpace = "$FFFFFFFFFFFFFFFF";  // would be negative if it wrapped
-  EXPECT_FALSE(TInstaller(rec_, opt_, log_, prompts_, progress_).CheckDestination());
+  EXPECT_FALSE(Installer(rec_, opt_, log_, prompts_, progress_).CheckDestination());
   rec_.DiskSpace = "0";
   opt_.InstPath = inst_ + "\\two";
-  prompts_.answers = {TPrompts::No};
-  EXPECT_FALSE(TInstaller(rec_, opt_, log_, prompts_, progress_).CheckDestination());
+  prompts_.answers = {Prompts::No};
+  EXPECT_FALSE(Installer(rec_, opt_, log_, prompts_, progress_).CheckDestination());
   EXPECT_FALSE(Exists(inst_));
-  EXPECT_TRUE(TInstaller(rec_, opt_, log_, prompts_, progress_).CheckDestination());
+  EXPECT_TRUE(Installer(rec_, opt_, log_, prompts_, progress_).CheckDestination());
   EXPECT_TRUE(Exists(inst_ + "\\two"));
   EXPECT_EQ(prompts_.shown,
             (std::vector<std::string>{
@@ -305,7 +305,7 @@ TEST_F(Sequence, DestinationChecks) {
 TEST_F(Sequence, AbortAtAFileErrorKeepsWhatWasDoneRemovable) {
   Files({"damaged.txt", "good.txt"});
   CreateDirectoryA(inst_.c_str(), nullptr);
-  TInstaller(rec_, opt_, log_, prompts_, progress_).Run();
+  Installer(rec_, opt_, log_, prompts_, progress_).Run();
   EXPECT_EQ(prompts_.shown, (std::vector<std::string>{"Error 2\r\ncopying damaged.txt",
                                                       "Error - Setup incomplete!"}));
   EXPECT_NE(SavedLog().find(">>>> " + inst_ + "\\damaged.txt\r\n"), std::string::npos);
@@ -317,7 +317,7 @@ TEST_F(Sequence, AbortAtAFileErrorKeepsWhatWasDoneRemovable) {
 TEST_F(Sequence, CancelStopsAfterTheFileInHand) {
   Files({"good.txt", "damaged.txt"});
   CreateDirectoryA(inst_.c_str(), nullptr);
-  TInstaller installer(rec_, opt_, log_, prompts_, progress_);
+  Installer installer(rec_, opt_, log_, prompts_, progress_);
   progress_.onInput = [&] { installer.Cancel(); };
   installer.Run();
   EXPECT_EQ(prompts_.shown, std::vector<std::string>{"Error - Setup incomplete!"});
@@ -335,10 +335,10 @@ TEST_F(Sequence, CancelOnTheFastRoadStopsInsideTheFileInHand) {
   rec_.Groups.Set("Name0", "Main");
   rec_.Groups.Set("Dir0", inst_ + "\\Sub");
   CreateDirectoryA(inst_.c_str(), nullptr);
-  TInstaller installer(rec_, opt_, log_, prompts_, progress_);
+  Installer installer(rec_, opt_, log_, prompts_, progress_);
   progress_.onInput = [&] { installer.Cancel(); };
   installer.Run();
-  EXPECT_EQ(installer.Result(), TInstallResult::Cancelled);
+  EXPECT_EQ(installer.Result(), InstallResult::Cancelled);
   EXPECT_EQ(prompts_.shown, std::vector<std::string>{"Error - Setup incomplete!"});
   EXPECT_EQ(Everything(inst_), (std::vector<std::string>{"Sub", "setup.log", "setup.sums"}));
   EXPECT_EQ(SavedLog().find("good.txt"), std::string::npos);
@@ -362,12 +362,12 @@ TEST_F(Sequence, BothRoadsLeaveTheSameLogFilesAndQuestions) {
     RemoveTree(inst_);
     CreateDirectoryA(inst_.c_str(), nullptr);
     TSetupRec rec = rec_;
-    TInstallOptions opt = opt_;
+    InstallOptions opt = opt_;
     opt.Fast = fast;
-    TInstallLog log;
+    InstallLog log;
     ScriptedPrompts prompts;
-    prompts.answers = {TPrompts::Ignore};
-    TInstaller(rec, opt, log, prompts, progress_).Run();
+    prompts.answers = {Prompts::Ignore};
+    Installer(rec, opt, log, prompts, progress_).Run();
     roads[fast] = {SavedLog(), prompts.shown, Everything(inst_)};
   }
   EXPECT_EQ(roads[0].log, roads[1].log);
@@ -387,10 +387,10 @@ TEST_F(Sequence, AnUpgradeAndTheRemovalLeaveTheUsersFilesAlone) {
   const auto install = [&](const std::vector<std::string>& names) {
     TSetupRec rec = rec_;
     PlainFiles(rec, names);
-    TInstallLog log;
-    TInstaller installer(rec, opt_, log, prompts_, progress_);
+    InstallLog log;
+    Installer installer(rec, opt_, log, prompts_, progress_);
     installer.Run();
-    EXPECT_EQ(installer.Result(), TInstallResult::Completed);
+    EXPECT_EQ(installer.Result(), InstallResult::Completed);
   };
   CreateDirectoryA(inst_.c_str(), nullptr);
   install({"good.txt", "sub\\deep.txt", deep});
@@ -405,8 +405,8 @@ TEST_F(Sequence, AnUpgradeAndTheRemovalLeaveTheUsersFilesAlone) {
                             "\\sub\\deep.txt\r\n"),
             std::string::npos);
   EXPECT_EQ(SavedLog().find("ddd"), std::string::npos);
-  const TRemoval removal = RemoveInstallation(inst_);
-  EXPECT_EQ(removal.outcome, TUninstallOutcome::KeptChanged);
+  const Removal removal = RemoveInstallation(inst_);
+  EXPECT_EQ(removal.outcome, UninstallOutcome::KeptChanged);
   EXPECT_EQ(removal.kept, std::vector<std::string>{inst_ + "\\sub\\deep.txt"});
   EXPECT_EQ(RemovalMessage(removal),
             "Application removed!\r\nFiles you changed were kept:\r\n" + inst_ + "\\sub\\deep.txt");
@@ -417,7 +417,7 @@ TEST_F(Sequence, AFailedUpgradeLeavesTheEarlierVersionExactly) {
   opt_.Fast = true;
   Files({"good.txt", "sub\\deep.txt"});
   CreateDirectoryA(inst_.c_str(), nullptr);
-  { TInstaller(rec_, opt_, log_, prompts_, progress_).Run(); }
+  { Installer(rec_, opt_, log_, prompts_, progress_).Run(); }
   WriteFile(inst_ + "\\good.txt", "as the earlier version had it");
   SetFileAttributesA((inst_ + "\\good.txt").c_str(), FILE_ATTRIBUTE_READONLY);
   const std::vector<std::string> before = Everything(inst_);
@@ -426,13 +426,13 @@ TEST_F(Sequence, AFailedUpgradeLeavesTheEarlierVersionExactly) {
   // meets a damaged member: everything goes back.
   opt_.Rollback = true;
   TSetupRec next = rec_;
-  next.Files = TLineList();
+  next.Files = LineList();
   PlainFiles(next,
              {"good.txt", "big.bin", "deep\\" + std::string(60, 'd') + ".txt", "damaged.txt"});
-  TInstallLog nextLog;
-  TInstaller upgrade(next, opt_, nextLog, prompts_, progress_);
+  InstallLog nextLog;
+  Installer upgrade(next, opt_, nextLog, prompts_, progress_);
   upgrade.Run();
-  EXPECT_EQ(upgrade.Result(), TInstallResult::FileError);
+  EXPECT_EQ(upgrade.Result(), InstallResult::FileError);
   EXPECT_EQ(Everything(inst_), before);
   EXPECT_EQ(ReadFile(inst_ + "\\good.txt"), "as the earlier version had it");
   EXPECT_EQ(GetFileAttributesA((inst_ + "\\good.txt").c_str()) &
@@ -448,8 +448,10 @@ TEST_F(Sequence, ATooLongPathEndsTheProgramWithTheLogSaved) {
   inst_ = target_ + "\\" + std::string(130, 'p');
   opt_.InstPath = inst_;
   CreateDirectoryA(inst_.c_str(), nullptr);
-  TInstaller installer(rec_, opt_, log_, prompts_, progress_);
-  EXPECT_THROW(installer.Run(), EEndProgram);
+  Installer installer(rec_, opt_, log_, prompts_, progress_);
+  installer.Run();
+  EXPECT_EQ(installer.Result(), InstallResult::PathTooLong);
+  EXPECT_TRUE(installer.EndsProgram());
   EXPECT_EQ(prompts_.shown,
             std::vector<std::string>{
                 "Path too long!\r\nTry extracting all files locally.\r\nSetup incomplete!"});
@@ -473,7 +475,9 @@ TEST_F(Sequence, TheFastRoadHasNoCommandLineLimitOnlyTheSystemsPathLimit) {
   rec_.Files.Set("Group1", "TooLong");
   opt_.Fast = true;
   CreateDirectoryA(inst_.c_str(), nullptr);
-  EXPECT_THROW(TInstaller(rec_, opt_, log_, prompts_, progress_).Run(), EEndProgram);
+  Installer installer(rec_, opt_, log_, prompts_, progress_);
+  installer.Run();
+  EXPECT_EQ(installer.Result(), InstallResult::PathTooLong);
   EXPECT_EQ(prompts_.shown, std::vector<std::string>{"Path too long!\r\n" + tooLong +
                                                      "\\good.txt\r\nChoose a shorter installation "
                                                      "path.\r\nSetup incomplete!"});
@@ -513,7 +517,7 @@ TEST_F(Sequence, WithoutAShellLinkObjectTheRestIsStillInstalled) {
   {
     BrokenShellLinkClass broken;
     ASSERT_TRUE(broken.Broken());
-    TInstaller(rec_, opt_, log_, prompts_, progress_).Run();
+    Installer(rec_, opt_, log_, prompts_, progress_).Run();
   }
   ASSERT_GE(prompts_.shown.size(), 2u);
   EXPECT_EQ(prompts_.shown[0], "\"CoCreateInstance\" failed.");  // once, not per link

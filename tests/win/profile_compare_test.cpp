@@ -33,11 +33,11 @@ class BothReaders : public ::testing::Test {
     WriteFile(path, script);
     TSetupRec win, portable;
     ReadSetupRec(win, path);
-    TIniFile ini(script);
+    IniFile ini(script);
     LoadSetupRec(portable, ini);
     EXPECT_EQ(Describe(portable), Describe(win)) << "script:\n" << script.substr(0, 400);
     // Key lists and lookups the record does not show.
-    TPrivateProfile profile(path);
+    PrivateProfile profile(path);
     for (const char* section : {"MAIN", "GROUPS", "FILES", "files"})
       EXPECT_EQ(ini.ReadKeys(section), profile.ReadKeys(section)) << "section " << section;
     for (const char* key : {"a", ";name", "noeq", "k", "=x", "", " spaced "})
@@ -82,7 +82,7 @@ TEST_F(BothReaders, LongValuesAndManyKeys) {
   for (int i = 0; i < 700; ++i)
     s += "LongKeyName" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
   Expect(s);
-  EXPECT_EQ(TPrivateProfile(dir_ + "\\setup.ini").ReadKeys("FILES").size(), 700u);
+  EXPECT_EQ(PrivateProfile(dir_ + "\\setup.ini").ReadKeys("FILES").size(), 700u);
 }
 
 TEST_F(BothReaders, UnicodeScriptsWithTheirMarks) {
@@ -105,8 +105,8 @@ TEST_F(BothReaders, UnicodeScriptsWithTheirMarks) {
   for (const std::string& bad :
        {std::string("\xEF\xBB\xBF[MAIN]\r\nAppName=Caf\xE9\r\n"), utf16 + "x"}) {
     WriteFile(dir_ + "\\setup.ini", bad);
-    EXPECT_NE(TPrivateProfile(dir_ + "\\setup.ini").TextProblem(), "");
-    EXPECT_EQ(TPrivateProfile(dir_ + "\\setup.ini").TextProblem(), TIniFile(bad).TextProblem());
+    EXPECT_NE(PrivateProfile(dir_ + "\\setup.ini").TextProblem(), "");
+    EXPECT_EQ(PrivateProfile(dir_ + "\\setup.ini").TextProblem(), IniFile(bad).TextProblem());
   }
   TSetupRec rec;
   WriteFile(dir_ + "\\setup.ini", utf16);

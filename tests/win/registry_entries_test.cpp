@@ -12,7 +12,7 @@
 
 namespace {
 
-struct NoProgress : TProgress {
+struct NoProgress : InstallProgress {
   std::string status;
   void Status(const std::string& text) override { status = text; }
   void FileProgress(int) override {}
@@ -59,16 +59,16 @@ TEST(RegistryEntries, WrittenWithTheirDetailsLoggedAndRemovedByName) {
   wintest::WriteFile(dir + "\\b.bin", std::string(1500, 'b'));
   wintest::WriteFile(dir + "\\c.lnk", std::string(5000, 'c'));
   wintest::WriteFile(dir + "\\setup.exe", std::string(2048, 's'));
-  TInstallLog log;
+  InstallLog log;
   log.Add(">>>> " + dir + "\\a.bin");
   log.Add(">>>> " + dir + "\\b.bin");
   log.Add(">> " + dir + "\\c.lnk");
   log.Add(">>>> " + dir + "\\gone.bin");
   NoProgress progress;
   const std::string before = Today();
-  EXPECT_TRUE(CreateKeys(progress, log,
-                         {app, path, app + ".exe", "2.1", "Quorvane Ltd", "https://qv.example",
-                          InstalledSizeKB(log.Lines(), dir + "\\setup.exe")}));
+  CreateKeys(progress, log,
+             {app, path, app + ".exe", "2.1", "Quorvane Ltd", "https://qv.example",
+              InstalledSizeKB(log.Lines(), dir + "\\setup.exe")});
   const std::string after = Today();
   EXPECT_EQ(progress.status, "Creating Keys...");
   wintest::RemoveTree(dir);
@@ -127,7 +127,7 @@ TEST(RegistryEntries, AnEarlierInstallationIsFoundByItsLocationElseItsPath) {
   const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app;
   EXPECT_EQ(ExistingInstallPath(app), "");
   NoProgress progress;
-  TInstallLog log;
+  InstallLog log;
   CreateKeys(progress, log,
              {app, "C:\\Old", app + ".exe", "1.0", "Old Maker", "https://old.example", 0});
   CreateKeys(progress, log, {app, "C:\\Old", app + ".exe", "", "", "", 0});
@@ -153,7 +153,7 @@ TEST(RegistryEntries, AProgramOfItsOwnNameOrNoneAtAll) {
   const std::string appPaths = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
   const std::string uninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + app;
   NoProgress progress;
-  TInstallLog log;
+  InstallLog log;
   CreateKeys(progress, log, {app, "C:\\Qv", "bin\\" + file, "", "", "", 0});
   EXPECT_EQ(wintest::RegValue(appPaths + file, ""), "C:\\Qv\\bin\\" + file);
   EXPECT_EQ(wintest::RegValue(uninstall, "DisplayIcon"), "C:\\Qv\\bin\\" + file);
@@ -212,8 +212,8 @@ TEST(RegistryEntries, AKeyWhoseSecurityDeniesWritingIsLoggedAndSkipped) {
     GTEST_SKIP() << "this registry does not enforce key security";
   }
   NoProgress progress;
-  TInstallLog log;
-  EXPECT_TRUE(CreateKeys(progress, log, {app, "C:\\Qv", app + ".exe", "", "", "", 0}));
+  InstallLog log;
+  CreateKeys(progress, log, {app, "C:\\Qv", app + ".exe", "", "", "", 0});
   ASSERT_GE(log.Lines().size(), 2u);
   EXPECT_EQ(log.Lines()[1], ">Error - Can not open key: \\" + maker);
   EXPECT_EQ(log.Lines()[2].rfind("Current Registry Path: Software\\Microsoft", 0), 0u);

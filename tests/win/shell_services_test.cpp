@@ -72,9 +72,9 @@ class SavedValue {
   std::string data_;
 };
 
-TShellFolders f;  // what the tests read into
+ShellFolders f;  // what the tests read into
 
-void ClearFolders() { f = TShellFolders{}; }
+void ClearFolders() { f = ShellFolders{}; }
 
 TEST(ShellFolders, ReadFromTheRegistryWithAllUsersFallbacks) {
   SavedValue common(HKEY_LOCAL_MACHINE, kShellFolders, "Common Desktop");

@@ -31,7 +31,7 @@ struct Counter {
   std::atomic<int> ticks{0};
   std::atomic<int> offThread{0};
   DWORD ui = GetCurrentThreadId();
-  TTimerEx::TNotifyEvent Handler() {
+  TTimerEx::NotifyEvent Handler() {
     return [this](TTimerEx&) {
       ++ticks;
       if (GetCurrentThreadId() != ui) ++offThread;

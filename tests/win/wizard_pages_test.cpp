@@ -72,8 +72,8 @@ TEST(WizardPages, TheInstallPagesLeadOnAndHandBackTheChoices) {
   rec.FolderName = "Tools";
   rec.RunOnStart = true;
   rec.OnStartMenu = true;
-  options.Preset(rec, TShellFolders{}, InstallScope::User);
-  TInstallOptions chosen;
+  options.Preset(rec, ShellFolders{}, InstallScope::User);
+  InstallOptions chosen;
   options.Capture(chosen);
   EXPECT_EQ(chosen.InstPath, rec.InstPath);
   EXPECT_EQ(chosen.Folder, "Tools");
