@@ -30,7 +30,7 @@ bool DeleteRunningFile(const std::string& path, const std::string& dir) {
     const std::string parking = Narrow(reserved);
     if (MoveFileTo(path, parking, MOVEFILE_REPLACE_EXISTING) && !FileExists(path)) {
       SetAttributes(parking, FILE_ATTRIBUTE_HIDDEN);
-      MoveFileTo(parking, "", MOVEFILE_DELAY_UNTIL_REBOOT);
+      if (!MoveFileTo(parking, "", MOVEFILE_DELAY_UNTIL_REBOOT)) DeleteAtNextLogon(parking);
       return true;
     }
     DeleteFileAt(parking);  // the name reserved for the move

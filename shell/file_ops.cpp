@@ -93,6 +93,27 @@ bool SetAttributes(const std::string& path, unsigned long attributes) {
   return SetFileAttributesW(LongPath(path).c_str(), attributes);
 }
 
+std::string DeleteAtNextLogon(const std::string& path) {
+  wchar_t system[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH || path.find('"') != std::string::npos) return "";
+  // "/a" takes hidden files too; the shell runs no longer command line.
+  const std::wstring command =
+      L"\"" + std::wstring(system) + L"\\cmd.exe\" /c del /f /q /a \"" + Wide(path) + L"\"";
+  if (command.size() >= MAX_PATH) return "";
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
+                      0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return "";
+  // One value per file: the parked file's own name is unique in its folder.
+  const std::wstring name = L"Quorvane Setup cleanup " + Wide(path.substr(path.rfind('\\') + 1));
+  const bool set =
+      RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return set ? Narrow(command) : "";
+}
+
 bool SetCurrentDirectoryTo(const std::string& path) {
   return SetCurrentDirectoryW(Wide(path).c_str());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/access_registry.hpp"
+#include "shell/file_ops.hpp"
 #include "shell/shell_folders.hpp"
 #include "shell/wide_text.hpp"
 #include "tests/win/win_test_util.hpp"
@@ -225,6 +226,32 @@ TEST(WideText, HalfACharacterIsTold) {
                               L"b",
                               L"\xDC00", L"x\xD83D"})
     EXPECT_FALSE(IsWholeUtf16(half));
+}
+
+// A user's own removal cannot delete its parked uninstaller at restart; the
+// entry it leaves for the next logon must delete exactly that hidden file.
+TEST(FileOps, AFileLeftForTheNextLogonIsDeletedByItsEntry) {
+  const std::string base = wintest::ScratchDir("logon"), dir = base + "\\a folder";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  const std::string file = dir + "\\~un1A2B.tmp", other = dir + "\\kept.txt";
+  wintest::WriteFile(file, "x");
+  wintest::WriteFile(other, "y");
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  const std::string command = DeleteAtNextLogon(file);
+  ASSERT_FALSE(command.empty());
+  const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+  const std::string name = "Quorvane Setup cleanup ~un1A2B.tmp";
+  char value[MAX_PATH * 2] = {};
+  DWORD size = sizeof value;
+  ASSERT_EQ(
+      RegGetValueA(HKEY_CURRENT_USER, key, name.c_str(), RRF_RT_REG_SZ, nullptr, value, &size),
+      ERROR_SUCCESS);
+  EXPECT_EQ(value, command);
+  EXPECT_EQ(wintest::RunProcess(command), 0);
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES);
+  RegDeleteKeyValueA(HKEY_CURRENT_USER, key, name.c_str());
+  wintest::RemoveTree(base);
 }
 
 }  // namespace
