@@ -302,6 +302,7 @@ void Extractor::RollBack() {
   for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
     if (it->backup.empty()) {
       DeleteFileAt(it->target);
+      if (it->staged) ForgetAtNextLogon(it->target);
     } else if (MoveFileTo(it->backup, it->target, MOVEFILE_REPLACE_EXISTING)) {
       SetAttributes(it->target, it->attributes);
     }
@@ -329,8 +330,13 @@ bool Extractor::StageForRestart(unsigned long error, const std::string& target,
   const std::string dir = ContainingDirectory(target);
   if (dir.empty() || !GetTempFileNameW(Wide(dir).c_str(), L"~qv", 0, reserved)) return false;
   const std::string staged = Narrow(reserved);
-  if (!move(staged) ||
-      !MoveFileTo(staged, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT)) {
+  if (!move(staged)) {
+    DeleteFileAt(staged);
+    return false;
+  }
+  // Without the rights to replace at restart, the user's next logon does.
+  if (!MoveFileTo(staged, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) &&
+      ReplaceAtNextLogon(staged, target).empty()) {
     DeleteFileAt(staged);
     return false;
   }
@@ -338,7 +344,7 @@ bool Extractor::StageForRestart(unsigned long error, const std::string& target,
   placedFile_ = staged;
   restartNeeded_ = true;
   // Undone, the staged file goes: the rename at restart then finds nothing.
-  placed_.push_back({staged, ""});
+  placed_.push_back({staged, "", 0, true});
   progress_.Status("in use: " + target + " is replaced when Windows restarts");
   return true;
 }

@@ -118,6 +118,7 @@ class Extractor {
   struct Placed {
     std::string target, backup;    // backup empty: the file is new
     unsigned long attributes = 0;  // the earlier file's
+    bool staged = false;           // waits to replace its target at restart or logon
   };
   std::vector<Placed> placed_;  // in the order placed
   Ending end_ = Ending::None;

@@ -93,25 +93,53 @@ bool SetAttributes(const std::string& path, unsigned long attributes) {
   return SetFileAttributesW(LongPath(path).c_str(), attributes);
 }
 
-std::string DeleteAtNextLogon(const std::string& path) {
+namespace {
+
+constexpr wchar_t kRunOnce[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+// One entry per path: it is named after the path it acts on.
+std::wstring LogonEntryName(const std::string& path) { return L"Quorvane Setup: " + Wide(path); }
+
+// Leaves the command processor's commands for the next logon, under the
+// first path's entry.
+std::string RunAtNextLogon(const std::string& path, const std::wstring& commands) {
   wchar_t system[MAX_PATH] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH || path.find('"') != std::string::npos) return "";
-  // "/a" takes hidden files too; the shell runs no longer command line.
-  const std::wstring command =
-      L"\"" + std::wstring(system) + L"\\cmd.exe\" /c del /f /q /a \"" + Wide(path) + L"\"";
+  if (length == 0 || length >= MAX_PATH) return "";
+  const std::wstring command = L"\"" + std::wstring(system) + L"\\cmd.exe\" /c " + commands;
+  // The shell runs no longer command line from these entries.
   if (command.size() >= MAX_PATH) return "";
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
-                      0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunOnce, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS)
     return "";
-  // One value per file: the parked file's own name is unique in its folder.
-  const std::wstring name = L"Quorvane Setup cleanup " + Wide(path.substr(path.rfind('\\') + 1));
   const bool set =
-      RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+      RegSetValueExW(key, LogonEntryName(path).c_str(), 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(command.c_str()),
                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
   RegCloseKey(key);
   return set ? Narrow(command) : "";
+}
+
+std::wstring Quoted(const std::string& path) { return L"\"" + Wide(path) + L"\""; }
+
+}  // namespace
+
+std::string DeleteAtNextLogon(const std::string& path) {
+  if (path.find('"') != std::string::npos) return "";
+  // "/a" takes hidden files too.
+  return RunAtNextLogon(path, L"del /f /q /a " + Quoted(path));
+}
+
+std::string ReplaceAtNextLogon(const std::string& staged, const std::string& target) {
+  if (staged.find('"') != std::string::npos || target.find('"') != std::string::npos) return "";
+  // The staged file is hidden until it takes the target's place.
+  return RunAtNextLogon(staged, L"attrib -h " + Quoted(staged) + L" & move /y " + Quoted(staged) +
+                                    L" " + Quoted(target));
+}
+
+void ForgetAtNextLogon(const std::string& path) {
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunOnce, LogonEntryName(path).c_str());
 }
 
 bool SetCurrentDirectoryTo(const std::string& path) {

@@ -26,11 +26,14 @@ bool CopyFileTo(const std::string& from, const std::string& to);  // replaces
 bool MoveFileTo(const std::string& from, const std::string& to, unsigned long flags);
 bool SetAttributes(const std::string& path, unsigned long attributes);
 bool SetCurrentDirectoryTo(const std::string& path);
-// Deleting at restart needs administrator rights; without them (a user's
-// own installation) the user's next logon deletes path, by a RunOnce entry
-// of the current user. The command it leaves there, or empty when it could
-// not leave one.
+// Deleting or replacing at restart needs administrator rights; without
+// them (a user's own installation) the user's next logon does it, by a
+// RunOnce entry of the current user. Each says the command it left there,
+// or nothing when it could not leave one.
 std::string DeleteAtNextLogon(const std::string& path);
+std::string ReplaceAtNextLogon(const std::string& staged, const std::string& target);
+// Takes back the entry left for path (the staged file's, for a replace).
+void ForgetAtNextLogon(const std::string& path);
 // A whole file's bytes; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Writes a whole file, replacing one of that name; false on failure.

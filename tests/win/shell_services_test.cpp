@@ -228,29 +228,48 @@ TEST(WideText, HalfACharacterIsTold) {
     EXPECT_FALSE(IsWholeUtf16(half));
 }
 
-// A user's own removal cannot delete its parked uninstaller at restart; the
-// entry it leaves for the next logon must delete exactly that hidden file.
-TEST(FileOps, AFileLeftForTheNextLogonIsDeletedByItsEntry) {
+// Without the rights to act at restart, a user's own installation leaves
+// the next logon an entry: it must delete exactly the parked uninstaller,
+// or put the staged file, no longer hidden, in its target's place.
+TEST(FileOps, WhatIsLeftForTheNextLogonIsDoneByItsEntry) {
   const std::string base = wintest::ScratchDir("logon"), dir = base + "\\a folder";
   CreateDirectoryA(dir.c_str(), nullptr);
-  const std::string file = dir + "\\~un1A2B.tmp", other = dir + "\\kept.txt";
-  wintest::WriteFile(file, "x");
+  const std::string parked = dir + "\\~un1A2B.tmp", staged = dir + "\\~qv3C4D.tmp",
+                    target = dir + "\\app.exe", other = dir + "\\kept.txt";
+  wintest::WriteFile(parked, "x");
+  wintest::WriteFile(staged, "new");
+  wintest::WriteFile(target, "old");
   wintest::WriteFile(other, "y");
-  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
-  const std::string command = DeleteAtNextLogon(file);
-  ASSERT_FALSE(command.empty());
+  for (const std::string& hidden : {parked, staged})
+    SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN);
   const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-  const std::string name = "Quorvane Setup cleanup ~un1A2B.tmp";
-  char value[MAX_PATH * 2] = {};
-  DWORD size = sizeof value;
-  ASSERT_EQ(
-      RegGetValueA(HKEY_CURRENT_USER, key, name.c_str(), RRF_RT_REG_SZ, nullptr, value, &size),
-      ERROR_SUCCESS);
-  EXPECT_EQ(value, command);
-  EXPECT_EQ(wintest::RunProcess(command), 0);
-  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_NE(GetFileAttributesA(other.c_str()), INVALID_FILE_ATTRIBUTES);
-  RegDeleteKeyValueA(HKEY_CURRENT_USER, key, name.c_str());
+  const auto entry = [&](const std::string& path) {
+    char value[MAX_PATH * 2] = {};
+    DWORD size = sizeof value;
+    const std::string name = "Quorvane Setup: " + path;
+    return RegGetValueA(HKEY_CURRENT_USER, key, name.c_str(), RRF_RT_REG_SZ, nullptr, value,
+                        &size) == ERROR_SUCCESS
+               ? std::string(value)
+               : std::string();
+  };
+  const std::string removal = DeleteAtNextLogon(parked);
+  const std::string replacement = ReplaceAtNextLogon(staged, target);
+  ASSERT_FALSE(removal.empty() || replacement.empty());
+  EXPECT_EQ(entry(parked), removal);
+  EXPECT_EQ(entry(staged), replacement);
+
+  EXPECT_EQ(wintest::RunProcess(removal), 0);
+  EXPECT_EQ(wintest::RunProcess(replacement), 0);
+  EXPECT_EQ(GetFileAttributesA(parked.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(GetFileAttributesA(staged.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(wintest::ReadFile(target), "new");
+  EXPECT_EQ(GetFileAttributesA(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(wintest::ReadFile(other), "y");
+
+  ForgetAtNextLogon(parked);  // what a rollback does for a staged file
+  ForgetAtNextLogon(staged);
+  EXPECT_EQ(entry(parked), "");
+  EXPECT_EQ(entry(staged), "");
   wintest::RemoveTree(base);
 }
 
