@@ -11,7 +11,9 @@ if [ "${USE_DISPLAY:-0}" != 1 ] || [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$(head -n1 "$_xs_fd")"
   rm -f "$_xs_fd"
 fi
-"$_xs_top/scripts/wineenv.sh" wineserver -p 60
+# A server that is still up from an earlier run (it lingers 60 s) serves
+# this one too.
+"$_xs_top/scripts/wineenv.sh" wineserver -p 60 || true
 # Start Wine's own services now, detached from our output: started later by a
 # test, they would inherit its pipe and keep ctest waiting for them.
 "$_xs_top/scripts/wineenv.sh" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
